@@ -1,0 +1,38 @@
+# Each layer of the code is a static library that may include only itself and the layers it links.
+# The include root of a layer is a folder of symbolic links to exactly those layers, so an include
+# that points up the stack fails to compile instead of creeping in.
+
+set(TUMBLER_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor
+    -Wno-missing-field-initializers)
+
+function(tumbler_warnings target)
+  target_compile_options(${target} PRIVATE ${TUMBLER_WARNINGS})
+endfunction()
+
+# tumbler_layer(<name> [DEPS <layer>...] [LIBS <other libraries>...])
+function(tumbler_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(root "${CMAKE_BINARY_DIR}/layers/${name}")
+  file(MAKE_DIRECTORY "${root}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${name}" SYMBOLIC)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${root}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  tumbler_warnings(${name})
+endfunction()
+
+# tumbler_tests(<layer> [LIBS ...]): every .cpp under tests/<layer> becomes one GoogleTest binary.
+function(tumbler_tests layer)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${layer} ${sources})
+  target_link_libraries(test_${layer} PRIVATE ${layer} test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  tumbler_warnings(test_${layer})
+  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
+                       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+endfunction()

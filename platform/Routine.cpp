@@ -1,0 +1,93 @@
+#include "platform/Routine.h"
+
+#include <array>
+#include <new>
+
+#include "platform/FrameClock.h"
+
+namespace tumbler {
+
+coro::suspend_always Routine::promise_type::await_transform(WaitFrame) {
+    wait = WaitKind::Frame;
+    return {};
+}
+
+coro::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
+    wait = WaitKind::ScaledSeconds;
+    until = clock->Time() + static_cast<double>(w.seconds);
+    return {};
+}
+
+coro::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
+    wait = WaitKind::RealSeconds;
+    until = clock->RealtimeSinceStartup() + static_cast<double>(w.seconds);
+    return {};
+}
+
+bool Routine::promise_type::Ready() const {
+    switch (wait) {
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::ScaledSeconds:
+            return clock->Time() >= until;
+        case WaitKind::RealSeconds:
+            return clock->RealtimeSinceStartup() >= until;
+    }
+    return true;
+}
+
+namespace {
+// Free lists per 64-byte size class. The game runs on one thread, so no locking; blocks are kept
+// for reuse and returned to the system at exit.
+constexpr std::size_t kClassBytes = 64;
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+std::array<FreeBlock*, kClasses>& FreeLists() {
+    static std::array<FreeBlock*, kClasses> lists{};
+    return lists;
+}
+
+std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = ClassOf(size);
+    if (c >= kClasses) return ::operator new(size);
+    FreeBlock*& head = FreeLists()[c];
+    if (head != nullptr) {
+        FreeBlock* b = head;
+        head = b->next;
+        return b;
+    }
+    return ::operator new(c * kClassBytes);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    std::size_t c = ClassOf(size);
+    if (c >= kClasses) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = FreeLists()[c];
+    FreeLists()[c] = b;
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = o.h_;
+        o.h_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h_) h_.destroy();
+}
+
+}  // namespace tumbler

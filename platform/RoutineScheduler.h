@@ -1,0 +1,45 @@
+#pragma once
+// Runs the routines of one world: started at once, resumed once per frame, never twice in a frame.
+
+#include <vector>
+
+#include "platform/Routine.h"
+
+namespace tumbler {
+
+class Component;
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Component& owner);
+    bool IsRunning(RoutineHandle handle) const;
+    // The per-frame pass.
+    void ResumeAll();
+    std::size_t RunningCount() const;
+
+private:
+    struct Entry {
+        Routine::Handle handle;
+        const Component* owner;
+        std::uint32_t id;
+        std::int64_t lastFrame;
+        bool dead;
+        bool executing;
+    };
+    void Resume(std::size_t index);
+    void Compact();
+
+    const FrameClock& clock_;
+    std::vector<Entry> entries_;
+    std::uint32_t nextId_ = 1;
+    bool needsCompaction_ = false;
+};
+
+}  // namespace tumbler

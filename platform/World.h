@@ -1,0 +1,95 @@
+#pragma once
+// One world owns every node and component of a run, its clocks, its random source, its log and its
+// routines. Tests make a fresh world each; nothing of a world is global.
+//
+// One frame (Step): clocks advance; first-frame hooks of components that have not had theirs; fixed
+// steps; per-frame updates; routines; after-update hooks; deferred destroys; end-of-frame hooks.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FrameClock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/RoutineScheduler.h"
+#include "platform/SceneNode.h"
+
+namespace tumbler {
+
+class World {
+public:
+    explicit World(std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    SceneNode& CreateNode(std::string_view name, SceneNode* parent = nullptr);
+    // Copies a node with its children and components under parent (local values kept). References
+    // that cloned components hold into the source tree are pointed into the copy.
+    SceneNode& Clone(const SceneNode& source, SceneNode* parent = nullptr);
+    // Detaches the node at once (it vanishes from its parent and from searches) and frees it, its
+    // subtree and their components at the end of the frame.
+    void Destroy(SceneNode& node);
+    void Destroy(Component& component);
+
+    // Runs one frame of realDelta seconds of real time.
+    void Step(float realDelta);
+
+    FrameClock& Clock() { return clock_; }
+    const FrameClock& Clock() const { return clock_; }
+    Random& Rng() { return random_; }
+    Log& Logger() { return log_; }
+    RoutineScheduler& Routines() { return routines_; }
+
+    // Render layers by name; unknown names are added. Layer 0 is "Default".
+    int LayerFromName(std::string_view name);
+    const std::string& LayerName(int layer) const;
+
+    const std::vector<SceneNode*>& Roots() const { return roots_; }
+    // Depth-first search from the roots, inactive nodes included; first match.
+    SceneNode* FindNode(std::string_view name) const;
+    std::size_t NodeCount() const { return nodes_.size(); }
+    std::size_t ComponentCount() const { return components_.size(); }
+
+    // Services flush state here (the preference store writes the file of a frame in which it changed).
+    void AddEndOfFrameHook(std::function<void()> hook) { endOfFrame_.push_back(std::move(hook)); }
+
+private:
+    friend class SceneNode;
+    friend class Component;
+
+    void Register(Component& c);
+    void Refresh(Component& c);
+    void RefreshSubtree(SceneNode& node);
+    void RunFirstFrameHooks();
+    template <class Fn>
+    void RunHook(std::vector<Component*>& list, Fn&& fn);
+    void FlushDestroyed();
+    void MarkDestroyed(SceneNode& node);
+    SceneNode& CloneTree(const SceneNode& source, SceneNode* parent, CloneMap& map,
+                         std::vector<Component*>& created);
+    void RemoveRoot(SceneNode& node);
+
+    FrameClock clock_;
+    Random random_;
+    Log log_;
+    RoutineScheduler routines_{clock_};
+
+    std::vector<std::unique_ptr<SceneNode>> nodes_;
+    std::vector<SceneNode*> roots_;
+    std::vector<Component*> components_;  // creation order
+    std::vector<Component*> pendingFirstFrame_;
+    std::vector<Component*> fixedList_, updateList_, lateList_;
+    std::vector<SceneNode*> destroyedNodes_;
+    std::vector<Component*> destroyedComponents_;
+    std::vector<std::string> layers_{"Default"};
+    std::vector<std::function<void()>> endOfFrame_;
+    bool building_ = false;  // inside a clone: hooks wait until the whole tree exists
+    bool tearingDown_ = false;
+};
+
+}  // namespace tumbler
