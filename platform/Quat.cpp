@@ -92,8 +92,10 @@ Vec3 Quat::EulerAngles() const {
 }
 
 float Angle(const Quat& a, const Quat& b) {
-    float d = std::fabs(a.Dot(b));
-    return d >= 1.0f ? 0.0f : 2.0f * std::acos(d) * kRad2Deg;
+    // atan2 of the relative rotation stays precise for small angles, where acos of a dot does not.
+    Quat r = a.Inverse() * b;
+    float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(v, std::fabs(r.w)) * kRad2Deg;
 }
 
 }  // namespace tumbler

@@ -17,6 +17,7 @@
 #include "platform/Random.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneNode.h"
+#include "platform/WorldService.h"
 
 namespace tumbler {
 
@@ -44,6 +45,37 @@ public:
     Random& Rng() { return random_; }
     Log& Logger() { return log_; }
     RoutineScheduler& Routines() { return routines_; }
+
+    // The world's instance of a service, made on first use as T(World&). Components look their
+    // services up once (at creation) and keep the reference: the service outlives them.
+    template <class T>
+    T& Service() {
+        for (auto& s : services_) {
+            if (s.key == &ServiceKey<T>::id) return static_cast<T&>(*s.service);
+        }
+        auto svc = std::make_unique<T>(*this);
+        T& ref = *svc;
+        services_.push_back({&ServiceKey<T>::id, std::move(svc)});
+        return ref;
+    }
+    // Installs a particular implementation (a real device, a test double) before first use.
+    template <class T>
+    void SetService(std::type_identity_t<std::unique_ptr<T>> service) {
+        for (auto& s : services_) {
+            if (s.key == &ServiceKey<T>::id) {
+                s.service = std::move(service);
+                return;
+            }
+        }
+        services_.push_back({&ServiceKey<T>::id, std::move(service)});
+    }
+    template <class T>
+    bool HasService() const {
+        for (auto& s : services_) {
+            if (s.key == &ServiceKey<T>::id) return true;
+        }
+        return false;
+    }
 
     // Render layers by name; unknown names are added. Layer 0 is "Default".
     int LayerFromName(std::string_view name);
@@ -78,6 +110,12 @@ private:
     Random random_;
     Log log_;
     RoutineScheduler routines_{clock_};
+    struct ServiceEntry {
+        const void* key;
+        std::unique_ptr<WorldService> service;
+    };
+    // Declared before the nodes so that it is destroyed after them.
+    std::vector<ServiceEntry> services_;
 
     std::vector<std::unique_ptr<SceneNode>> nodes_;
     std::vector<SceneNode*> roots_;

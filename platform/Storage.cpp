@@ -1,0 +1,122 @@
+#include "platform/Storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/World.h"
+
+namespace tumbler {
+
+namespace fs = std::filesystem;
+
+Storage::Storage(World& world) : log_(world.Logger()) {}
+
+bool Storage::SetDataFolder(std::string folder) {
+    folder_ = std::move(folder);
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec || !fs::is_directory(folder_, ec)) {
+        log_.Write("Storage: cannot use data folder \"" + folder_ + "\": " +
+                   (ec ? ec.message() : std::string("not a folder")));
+        return false;
+    }
+    CleanStrayTemporaries();
+    return true;
+}
+
+std::string Storage::PathOf(std::string_view name) const {
+    std::string p = folder_;
+    p += '/';
+    p += name;
+    return p;
+}
+
+void Storage::CleanStrayTemporaries() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > kTempSuffix.size() && name.ends_with(kTempSuffix)) {
+            fs::remove(entry.path(), ec);
+            log_.Write("Storage: removed an unfinished write \"" + name + "\"");
+        }
+    }
+}
+
+bool Storage::Exists(const std::string& path) const {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool Storage::ReadFile(const std::string& path, std::string& out) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    out = std::move(ss).str();
+    return true;
+}
+
+namespace {
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}  // namespace
+
+bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + std::string(kTempSuffix);
+    auto fail = [&](const char* step) {
+        int err = errno;
+        log_.Write("Storage: could not write \"" + path + "\" (" + step + "): " + std::strerror(err));
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create");
+    if (!WriteAll(fd, bytes)) {
+        ::close(fd);
+        return fail("write");
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        return fail("flush");
+    }
+    if (::close(fd) != 0) return fail("close");
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    // Flush the folder too, or the rename itself may not survive a power cut.
+    std::string dir = fs::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    if (afterWrite_) afterWrite_(path);
+    return true;
+}
+
+bool Storage::Remove(const std::string& path) {
+    std::error_code ec;
+    bool removed = fs::remove(path, ec);
+    if (removed && afterWrite_) afterWrite_(path);
+    return removed;
+}
+
+}  // namespace tumbler

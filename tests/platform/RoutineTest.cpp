@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/World.h"
+
+using namespace tumbler;
+
+namespace {
+struct Host : Component {
+    Routine Steps(std::vector<int>& log) {
+        log.push_back(0);
+        co_await WaitFrame{};
+        log.push_back(1);
+        co_await WaitFrame{};
+        log.push_back(2);
+    }
+    Routine Scaled(bool& done, float seconds) {
+        co_await WaitSeconds{seconds};
+        done = true;
+    }
+    Routine Real(bool& done, float seconds) {
+        co_await WaitRealSeconds{seconds};
+        done = true;
+    }
+    Routine Forever(int& ticks) {
+        while (true) {
+            ++ticks;
+            co_await WaitFrame{};
+        }
+    }
+    Routine StopsItself(int& ticks) {
+        ++ticks;
+        StopAllRoutines();
+        co_await WaitFrame{};
+        ++ticks;  // never reached
+    }
+};
+
+struct RoutineFixture : ::testing::Test {
+    World w;
+    Host& host = w.CreateNode("host").AddComponent<Host>();
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) w.Step(dt);
+    }
+};
+}  // namespace
+
+TEST_F(RoutineFixture, RunsAtOnceToItsFirstWaitThenOncePerFrame) {
+    std::vector<int> log;
+    RoutineHandle h = host.StartRoutine(host.Steps(log));
+    EXPECT_EQ(log, (std::vector<int>{0}));
+    EXPECT_TRUE(host.IsRoutineRunning(h));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<int>{0, 1}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(host.IsRoutineRunning(h));
+    Frames(3);
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(RoutineFixture, NeverResumesInTheFrameItStarted) {
+    // Started from a routine of the same frame's pass: it must wait for the next frame.
+    struct Starter : Component {
+        Routine Outer(std::vector<int>& log) {
+            co_await WaitFrame{};
+            StartRoutine(Inner(log));
+            log.push_back(10);
+        }
+        Routine Inner(std::vector<int>& log) {
+            log.push_back(20);
+            co_await WaitFrame{};
+            log.push_back(21);
+        }
+    };
+    auto& s = w.CreateNode("s").AddComponent<Starter>();
+    std::vector<int> log;
+    s.StartRoutine(s.Outer(log));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<int>{20, 10}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<int>{20, 10, 21}));
+}
+
+TEST_F(RoutineFixture, ScaledWaitsStallAtTimeScaleZeroRealWaitsDoNot) {
+    bool scaled = false, real = false;
+    host.StartRoutine(host.Scaled(scaled, 0.25f));
+    host.StartRoutine(host.Real(real, 0.25f));
+    w.Clock().SetTimeScale(0.0f);
+    Frames(10);
+    EXPECT_FALSE(scaled);
+    EXPECT_TRUE(real);
+    w.Clock().SetTimeScale(1.0f);
+    Frames(2);
+    EXPECT_FALSE(scaled);
+    Frames(1);
+    EXPECT_TRUE(scaled);
+}
+
+TEST_F(RoutineFixture, ZeroSecondWaitStillWaitsAFrame) {
+    bool done = false;
+    host.StartRoutine(host.Scaled(done, 0.0f));
+    EXPECT_FALSE(done);
+    Frames(1);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineFixture, StoppingEndsTheRoutine) {
+    int ticks = 0;
+    RoutineHandle h = host.StartRoutine(host.Forever(ticks));
+    Frames(2);
+    EXPECT_EQ(ticks, 3);
+    host.StopRoutine(h);
+    Frames(2);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(host.IsRoutineRunning(h));
+    host.StopRoutine(h);  // stopping twice is harmless
+}
+
+TEST_F(RoutineFixture, ARoutineMayStopItself) {
+    int ticks = 0;
+    host.StartRoutine(host.StopsItself(ticks));
+    Frames(3);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(w.Routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineFixture, DiesWithItsComponentButNotWithDeactivation) {
+    int ticks = 0;
+    host.StartRoutine(host.Forever(ticks));
+    host.Node().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(ticks, 2);
+    w.Destroy(host.Node());
+    Frames(1);  // the destroy completes at the end of this frame
+    int after = ticks;
+    Frames(3);
+    EXPECT_EQ(ticks, after);
+    EXPECT_EQ(w.Routines().RunningCount(), 0u);
+}
