@@ -1,0 +1,46 @@
+#include "platform/ui/GraphicRaycaster.h"
+
+#include "platform/Screen.h"
+#include "platform/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiControl.h"
+#include "platform/ui/UiHitTarget.h"
+#include "platform/ui/UiTraversal.h"
+
+namespace tumbler {
+
+Canvas* GraphicRaycaster::GetCanvas() const {
+    return Node().GetComponent<Canvas>();
+}
+
+void GraphicRaycaster::Raycast(Vec2 screenPoint, std::vector<UiHit>& out) const {
+    if (!IsActiveAndEnabled())
+        return;
+    const Canvas* canvas = GetCanvas();
+    if (canvas == nullptr)
+        return;
+    float scale = canvas->ScaleFactor();
+    auto screenHeight = static_cast<float>(GetWorld().Service<Screen>().Height());
+    ForEachElementTopmostFirst(*canvas, [&](SceneNode& node, const UiFrame& frame) {
+        if (!UiHitTarget::NodeTakesHits(node))
+            return;
+        if (!ToPixelRect(frame, scale, screenHeight).Contains(screenPoint))
+            return;
+        out.push_back({&node, canvas});
+    });
+}
+
+UiControl* GraphicRaycaster::ControlAt(Vec2 screenPoint) {
+    scratch_.clear();
+    Raycast(screenPoint, scratch_);
+    if (scratch_.empty())
+        return nullptr;
+    return UiControl::Handling(*scratch_.front().node, &Node());
+}
+
+bool GraphicRaycaster::Click(Vec2 screenPoint) {
+    UiControl* control = ControlAt(screenPoint);
+    return control != nullptr && control->Press();
+}
+
+}  // namespace tumbler
