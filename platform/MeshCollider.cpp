@@ -1,0 +1,25 @@
+#include "platform/MeshCollider.h"
+
+#include "platform/Physics.h"
+#include "platform/World.h"
+
+namespace tumbler {
+
+void MeshCollider::OnEnable() {
+    if (physics_ == nullptr)
+        physics_ = &GetWorld().Service<Physics>();
+    physics_->Register(*this);
+}
+
+void MeshCollider::OnDisable() {
+    if (physics_ != nullptr)
+        physics_->Unregister(*this);
+}
+
+// The world's teardown destroys components without disabling them first.
+void MeshCollider::OnDestroy() {
+    if (physics_ != nullptr)
+        physics_->Unregister(*this);
+}
+
+}  // namespace tumbler

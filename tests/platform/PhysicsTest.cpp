@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "platform/MeshCollider.h"
+#include "platform/Physics.h"
+#include "platform/World.h"
+#include "support/Approx.h"
+#include "support/LogCapture.h"
+
+using namespace tumbler;
+using tumbler::test::Near;
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A flat 2 x 2 square in the local xz plane, centred on the origin.
+std::shared_ptr<Mesh> Square() {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> p{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    std::vector<std::uint32_t> t{0, 1, 2, 0, 2, 3};
+    mesh->SetPositions(p);
+    mesh->SetTriangles(t);
+    return mesh;
+}
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    MeshCollider& AddSquare(const char* name, Vec3 position, SceneNode* parent = nullptr,
+                            std::shared_ptr<Mesh> mesh = nullptr) {
+        SceneNode& n = world.CreateNode(name, parent);
+        n.SetLocalPosition(position);
+        return n.AddComponent<MeshCollider>(mesh ? mesh : square);
+    }
+    bool CastDown(Vec3 from, RaycastHit& hit, float maxDistance = kInf) {
+        return physics.Raycast(from, Vec3::Down(), maxDistance, hit);
+    }
+    const char* HitName(Vec3 from) {
+        RaycastHit hit;
+        return CastDown(from, hit) ? hit.collider->Node().Name().c_str() : "none";
+    }
+
+    World world;
+    Physics& physics = world.Service<Physics>();
+    std::shared_ptr<Mesh> square = Square();
+};
+
+TEST_F(PhysicsTest, ReturnsTheNearestHitWhateverTheRegistrationOrder) {
+    AddSquare("middle", {0, -2, 0});
+    MeshCollider& top = AddSquare("top", {0, 0, 0});
+    AddSquare("bottom", {0, -5, 0});
+
+    RaycastHit hit;
+    ASSERT_TRUE(CastDown({0.25f, 10, 0.5f}, hit));
+    EXPECT_EQ(hit.collider, &top);
+    EXPECT_FLOAT_EQ(hit.distance, 10.0f);
+    EXPECT_TRUE(Near(hit.point, {0.25f, 0, 0.5f}));
+    EXPECT_TRUE(Near(hit.normal, Vec3::Up()));
+}
+
+TEST_F(PhysicsTest, BothFacesCountAndTheNormalFacesTheRay) {
+    AddSquare("s", {0, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, -3, 0}, Vec3::Up(), kInf, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 3.0f);
+    EXPECT_TRUE(Near(hit.normal, Vec3::Down()));
+}
+
+TEST_F(PhysicsTest, DistanceIsInWorldUnitsForAnUnnormalisedDirection) {
+    AddSquare("s", {0, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 4, 0}, {0, -20, 0}, 5.0f, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 4.0f);
+}
+
+TEST_F(PhysicsTest, NothingBehindTheOriginCounts) {
+    // One mesh of two layers, y = 0 and y = -1; the ray starts between them, inside the bounds.
+    auto slab = std::make_shared<Mesh>();
+    std::vector<Vec3> p{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}};
+    std::vector<std::uint32_t> t{0, 1, 2, 3, 4, 5};
+    slab->SetPositions(p);
+    slab->SetTriangles(t);
+    AddSquare("slab", {0, 0, 0}, nullptr, slab);
+    RaycastHit hit;
+    ASSERT_TRUE(CastDown({0.5f, -0.5f, -0.5f}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 0.5f);
+    EXPECT_TRUE(Near(hit.point, {0.5f, -1, -0.5f}));
+}
+
+struct Placement {
+    Vec3 position{};
+    Vec3 euler{};
+    Vec3 scale = Vec3::One();
+    void ApplyTo(SceneNode& n) const {
+        n.SetLocalPosition(position);
+        n.SetLocalEulerAngles(euler);
+        n.SetLocalScale(scale);
+    }
+};
+
+struct TransformCase {
+    const char* name;
+    Placement parent, child;
+    Vec3 origin, direction;
+    bool hits;
+    Vec3 point{}, normal{};
+};
+
+TEST_F(PhysicsTest, CastsThroughRotatedScaledAndParentedNodes) {
+    const Vec3 down = Vec3::Down();
+    const TransformCase cases[] = {
+        {.name = "stretched along x: inside the stretch",
+         .child = {.scale = {4, 1, 1}},
+         .origin = {3.5f, 5, 0},
+         .direction = down,
+         .hits = true,
+         .point = {3.5f, 0, 0},
+         .normal = Vec3::Up()},
+        {.name = "stretched along x: beyond it",
+         .child = {.scale = {4, 1, 1}},
+         .origin = {4.5f, 5, 0},
+         .direction = down,
+         .hits = false},
+        {.name = "squeezed along z",
+         .child = {.scale = {1, 1, 0.25f}},
+         .origin = {0, 5, 0.5f},
+         .direction = down,
+         .hits = false},
+        {.name = "stood up about z: hit side-on",
+         .child = {.euler = {0, 0, 90}},
+         .origin = {-6, 0.5f, 0.5f},
+         .direction = Vec3::Right(),
+         .hits = true,
+         .point = {0, 0.5f, 0.5f},
+         .normal = {-1, 0, 0}},
+        {.name = "stood up about z: a vertical ray misses",
+         .child = {.euler = {0, 0, 90}},
+         .origin = {0.5f, 5, 0},
+         .direction = down,
+         .hits = false},
+        {.name = "tilted 45 degrees about x",
+         .child = {.euler = {45, 0, 0}},
+         .origin = {0, 5, 0.5f},
+         .direction = down,
+         .hits = true,
+         .point = {0, -0.5f, 0.5f},
+         .normal = Vec3(0, 1, 1).Normalized()},
+        {.name = "child of a turned parent: where it went",
+         .parent = {.euler = {0, 90, 0}},
+         .child = {.position = {3, 0, 0}},
+         .origin = {0, 5, -3},
+         .direction = down,
+         .hits = true,
+         .point = {0, 0, -3},
+         .normal = Vec3::Up()},
+        {.name = "child of a turned parent: where it was",
+         .parent = {.euler = {0, 90, 0}},
+         .child = {.position = {3, 0, 0}},
+         .origin = {3, 5, 0},
+         .direction = down,
+         .hits = false},
+        {.name = "child of a scaled, moved parent",
+         .parent = {.position = {0, -1, 0}, .scale = {2, 3, 2}},
+         .child = {.position = {0, 1, 0}},
+         .origin = {1.9f, 5, -1.9f},
+         .direction = down,
+         .hits = true,
+         .point = {1.9f, 2, -1.9f},
+         .normal = Vec3::Up()},
+        {.name = "mirrored by a negative scale",
+         .child = {.scale = {-1, -1, 1}},
+         .origin = {0.5f, 5, 0.5f},
+         .direction = down,
+         .hits = true,
+         .point = {0.5f, 0, 0.5f},
+         .normal = Vec3::Up()},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        World w;
+        SceneNode& parent = w.CreateNode("parent");
+        SceneNode& child = w.CreateNode("child", &parent);
+        child.AddComponent<MeshCollider>(square);
+        tc.parent.ApplyTo(parent);
+        tc.child.ApplyTo(child);
+        RaycastHit hit;
+        bool hitSomething = w.Service<Physics>().Raycast(tc.origin, tc.direction, kInf, hit);
+        ASSERT_EQ(hitSomething, tc.hits);
+        if (!tc.hits)
+            continue;
+        EXPECT_TRUE(Near(hit.point, tc.point));
+        EXPECT_TRUE(Near(hit.normal, tc.normal));
+        EXPECT_NEAR(hit.distance, Distance(tc.origin, tc.point), 1e-4f);
+    }
+}
+
+TEST_F(PhysicsTest, SkipsDisabledCollidersAndInactiveNodesUntilTheyComeBack) {
+    SceneNode& group = world.CreateNode("group");
+    MeshCollider& top = AddSquare("top", {0, 0, 0}, &group);
+    AddSquare("below", {0, -2, 0});
+    EXPECT_EQ(physics.ColliderCount(), 2u);
+
+    top.SetEnabled(false);
+    EXPECT_STREQ(HitName({0, 5, 0}), "below");
+    EXPECT_EQ(physics.ColliderCount(), 1u);
+    top.SetEnabled(true);
+    EXPECT_STREQ(HitName({0, 5, 0}), "top");
+
+    top.Node().SetActive(false);
+    EXPECT_STREQ(HitName({0, 5, 0}), "below");
+    top.Node().SetActive(true);
+
+    group.SetActive(false);
+    EXPECT_STREQ(HitName({0, 5, 0}), "below");
+    group.SetActive(true);
+    EXPECT_STREQ(HitName({0, 5, 0}), "top");
+}
+
+TEST_F(PhysicsTest, CollidersLeaveWithTheirNodeOrThemselves) {
+    MeshCollider& a = AddSquare("a", {0, 0, 0});
+    MeshCollider& b = AddSquare("b", {0, -1, 0});
+    AddSquare("c", {0, -2, 0});
+
+    world.Destroy(a.Node());
+    EXPECT_STREQ(HitName({0, 5, 0}), "b");  // gone at once, not only at the end of the frame
+    world.Destroy(b);
+    world.Step(0.02f);
+    EXPECT_STREQ(HitName({0, 5, 0}), "c");
+    EXPECT_EQ(physics.ColliderCount(), 1u);
+}
+
+TEST_F(PhysicsTest, CollidersSharingOneMeshEachUseTheirOwnPlacement) {
+    MeshCollider& left = AddSquare("left", {-5, 0, 0});
+    MeshCollider& right = AddSquare("right", {5, -1, 0});
+    right.Node().SetLocalScale({3, 1, 3});
+    EXPECT_EQ(left.mesh, right.mesh);
+
+    EXPECT_STREQ(HitName({-5.5f, 5, 0}), "left");
+    EXPECT_STREQ(HitName({7.5f, 5, 2.5f}), "right");
+    EXPECT_STREQ(HitName({-3.5f, 5, 0}), "none");
+}
+
+TEST_F(PhysicsTest, AClonedColliderSharesTheMeshAndRegisters) {
+    MeshCollider& original = AddSquare("template", {0, 0, 0});
+    SceneNode& copy = world.Clone(original.Node());
+    copy.SetLocalPosition({0, 2, 0});
+
+    auto* cloned = copy.GetComponent<MeshCollider>();
+    ASSERT_NE(cloned, nullptr);
+    EXPECT_EQ(cloned->mesh, original.mesh);
+    EXPECT_EQ(physics.ColliderCount(), 2u);
+    RaycastHit hit;
+    ASSERT_TRUE(CastDown({0, 5, 0}, hit));
+    EXPECT_EQ(hit.collider, cloned);
+}
+
+TEST_F(PhysicsTest, MaxDistanceIncludesItsEndAndNothingBeyond) {
+    AddSquare("s", {0, 0, 0});
+    RaycastHit hit;
+    EXPECT_TRUE(CastDown({0, 3, 0}, hit, 3.0f));
+    EXPECT_FALSE(CastDown({0, 3, 0}, hit, 2.999f));
+    EXPECT_FALSE(CastDown({0, 3, 0}, hit, 0.0f));
+    EXPECT_TRUE(CastDown({0, 0, 0}, hit, 0.0f));  // starting on the surface
+    EXPECT_FLOAT_EQ(hit.distance, 0.0f);
+}
+
+TEST_F(PhysicsTest, AMissOrABadRequestReportsNothingAndLeavesTheHitAlone) {
+    AddSquare("s", {0, 0, 0});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vec3 origin, direction;
+        float maxDistance;
+    };
+    const Case cases[] = {
+        {"pointing away", {0, 1, 0}, Vec3::Up(), kInf},
+        {"beside the square", {1.5f, 1, 0}, Vec3::Down(), kInf},
+        {"parallel, in its plane", {-5, 0, 0}, Vec3::Right(), kInf},
+        {"zero direction", {0, 1, 0}, Vec3::Zero(), kInf},
+        {"tiny direction", {0, 1, 0}, {0, -1e-6f, 0}, kInf},
+        {"NaN direction", {0, 1, 0}, {0, nan, 0}, kInf},
+        {"NaN origin", {nan, 1, 0}, Vec3::Down(), kInf},
+        {"infinite origin", {0, kInf, 0}, Vec3::Down(), kInf},
+        {"negative distance", {0, 1, 0}, Vec3::Down(), -1.0f},
+        {"NaN distance", {0, 1, 0}, Vec3::Down(), nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        hit.distance = 42.0f;
+        EXPECT_FALSE(physics.Raycast(c.origin, c.direction, c.maxDistance, hit));
+        EXPECT_EQ(hit.distance, 42.0f);
+        EXPECT_EQ(hit.collider, nullptr);
+    }
+}
+
+TEST_F(PhysicsTest, HitsNoTrianglesOfAMalformedOrMissingMeshOrACollapsedNode) {
+    auto broken = std::make_shared<Mesh>();
+    std::vector<Vec3> p{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}};
+    std::vector<std::uint32_t> t{0, 1, 7, 0, 1};  // an index past the end, then a stray pair
+    broken->SetPositions(p);
+    broken->SetTriangles(t);
+    AddSquare("broken", {0, 0, 0}, nullptr, broken);
+    world.CreateNode("no mesh").AddComponent<MeshCollider>();
+    MeshCollider& flat = AddSquare("flat", {0, -1, 0});
+    flat.Node().SetLocalScale({0, 1, 1});
+    AddSquare("floor", {0, -2, 0});
+
+    EXPECT_STREQ(HitName({0, 5, -0.5f}), "floor");
+}
+
+// Eight 45-degree segments of a flat ring (radii 4 to 10), each its own node sharing one mesh, the
+// way a slice's bits are laid out.
+std::shared_ptr<Mesh> RingSegment() {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vec3> p;
+    std::vector<std::uint32_t> t;
+    for (std::uint32_t k = 0; k <= 3; ++k) {
+        p.push_back(RotateAboutY({0, 0, 10}, 15.0f * static_cast<float>(k)));
+        p.push_back(RotateAboutY({0, 0, 4}, 15.0f * static_cast<float>(k)));
+        if (k > 0)
+            t.insert(t.end(), {2 * k - 2, 2 * k, 2 * k + 1, 2 * k - 2, 2 * k + 1, 2 * k - 1});
+    }
+    mesh->SetPositions(p);
+    mesh->SetTriangles(t);
+    return mesh;
+}
+
+TEST_F(PhysicsTest, ARayDownTheSeamBetweenTwoBitsStillHitsOne) {
+    auto segment = RingSegment();
+    for (float turn : {0.0f, -5.0f, -45.0f, -85.0f, 17.3f}) {
+        World w;
+        SceneNode& slice = w.CreateNode("slice");
+        slice.SetLocalEulerAngles({0, turn, 0});
+        for (int j = 0; j < 8; ++j) {
+            SceneNode& bit = w.CreateNode("bit", &slice);
+            bit.SetLocalEulerAngles({0, 45.0f * static_cast<float>(j), 0});
+            bit.AddComponent<MeshCollider>(segment);
+        }
+        for (int j = 0; j < 8; ++j) {
+            for (float r : {4.5f, 5.0f, 7.0f, 9.5f}) {
+                Vec3 seam = slice.TransformPoint(RotateAboutY({0, 0, r}, 45.0f * static_cast<float>(j)));
+                RaycastHit hit;
+                EXPECT_TRUE(w.Service<Physics>().Raycast(seam + Vec3{0, 5, 0}, Vec3::Down(), kInf, hit))
+                    << "turn " << turn << ", seam " << j << ", radius " << r;
+            }
+        }
+    }
+}
+
+TEST_F(PhysicsTest, GravityDefaultsToEarthAndRefusesNonFiniteValues) {
+    EXPECT_TRUE(Near(physics.Gravity(), {0, -9.81f, 0}));
+    physics.SetGravity({0, -20, 1});
+    EXPECT_TRUE(Near(physics.Gravity(), {0, -20, 1}));
+
+    test::LogCapture log(world.Logger());
+    physics.SetGravity({0, std::numeric_limits<float>::quiet_NaN(), 0});
+    EXPECT_TRUE(Near(physics.Gravity(), {0, -20, 1}));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("non-finite gravity"), std::string::npos);
+}
+
+}  // namespace
