@@ -32,6 +32,8 @@ bool Storage::SetDataFolder(std::string folder) {
 }
 
 std::string Storage::PathOf(std::string_view name) const {
+    // Without a folder there is no path: never fall back to the file system's root.
+    if (folder_.empty()) return {};
     std::string p = folder_;
     p += '/';
     p += name;
@@ -82,6 +84,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty()) {
+        log_.Write("Storage: no data folder is set; nothing was written");
+        return false;
+    }
     const std::string tmp = path + std::string(kTempSuffix);
     auto fail = [&](const char* step) {
         int err = errno;

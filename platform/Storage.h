@@ -20,7 +20,7 @@ public:
     // logs why) when the folder cannot be made; writes then fail and reads find nothing.
     bool SetDataFolder(std::string folder);
     const std::string& DataFolder() const { return folder_; }
-    // The folder, a slash and the name: where the game's files live.
+    // The folder, a slash and the name: where the game's files live; empty while no folder is set.
     std::string PathOf(std::string_view name) const;
 
     bool Exists(const std::string& path) const;

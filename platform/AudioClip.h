@@ -1,0 +1,41 @@
+#pragma once
+// A sound as mono PCM samples at a sample rate, either 32-bit float (-1 to 1) or 16-bit integer.
+// Clips are made once (synthesised at start-up) and shared, read-only, by the sources that play them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tumbler {
+
+class AudioClip {
+public:
+    enum class Format : std::uint8_t { Float32, Int16 };
+
+    // A sample rate of 0 or less makes a clip of no length, which no source plays.
+    AudioClip(std::string_view name, std::vector<float> samples, int sampleRate);
+    AudioClip(std::string_view name, std::vector<std::int16_t> samples, int sampleRate);
+
+    const std::string& Name() const { return name_; }
+    Format SampleFormat() const { return format_; }
+    int SampleRate() const { return sampleRate_; }
+    int Channels() const { return 1; }
+    std::size_t SampleCount() const;
+    // Seconds.
+    float Length() const { return length_; }
+
+    // The samples of the clip's own format; the other list is empty.
+    const std::vector<float>& FloatSamples() const { return floatSamples_; }
+    const std::vector<std::int16_t>& Int16Samples() const { return int16Samples_; }
+
+private:
+    std::string name_;
+    Format format_;
+    int sampleRate_;
+    float length_ = 0.0f;
+    std::vector<float> floatSamples_;
+    std::vector<std::int16_t> int16Samples_;
+};
+
+}  // namespace tumbler

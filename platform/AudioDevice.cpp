@@ -1,0 +1,20 @@
+#include "platform/AudioDevice.h"
+
+#include <algorithm>
+
+namespace tumbler {
+
+void AudioDevice::Add(AudioSource& source) {
+    sources_.push_back(&source);
+    OnSourceAdded(source);
+}
+
+void AudioDevice::Remove(AudioSource& source) {
+    auto it = std::find(sources_.begin(), sources_.end(), &source);
+    if (it == sources_.end())
+        return;
+    OnSourceRemoved(source);
+    sources_.erase(it);
+}
+
+}  // namespace tumbler

@@ -1,0 +1,39 @@
+#pragma once
+// Analytics kept on the device: every custom event becomes one JSON line appended to
+// "analytics.jsonl" in the data folder, with the local time it was sent, e.g.
+//   {"event":"GameOver","time":"2024-05-01T18:30:00","parameters":{"HasUsedRevive":false,"Points":12}}
+// Parameters are written in name order. Nothing is sent anywhere.
+
+#include <string>
+#include <string_view>
+
+#include "platform/Analytics.h"
+
+namespace tumbler {
+
+class HeadlessAnalytics : public Analytics {
+public:
+    explicit HeadlessAnalytics(World& world) : Analytics(world), world_(world) {}
+
+    void Initialise() override { ++initialiseCount_; }
+    // An event without a name, or one that cannot be stored, is dropped with a log line.
+    void CustomEvent(std::string_view name, const AnalyticsParameters& parameters) override;
+
+    int InitialiseCount() const { return initialiseCount_; }
+    int EventCount() const { return eventCount_; }
+
+    // The line for an event, without its line break.
+    static std::string EventLine(std::string_view name, std::string_view time,
+                                 const AnalyticsParameters& parameters);
+
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
+private:
+    bool Append(const std::string& line);
+
+    World& world_;
+    int initialiseCount_ = 0;
+    int eventCount_ = 0;
+};
+
+}  // namespace tumbler

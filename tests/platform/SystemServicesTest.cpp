@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessAnalytics.h"
+#include "platform/HeadlessHaptics.h"
+#include "platform/HeadlessLocalClock.h"
+#include "platform/HeadlessNotifications.h"
+#include "platform/HeadlessSystemBrowser.h"
+#include "platform/ScreenCapture.h"
+#include "platform/Storage.h"
+#include "platform/World.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tumbler;
+
+// Installs the headless form of a service and returns it.
+template <class Base, class Headless>
+Headless& Install(World& w) {
+    auto svc = std::make_unique<Headless>(w);
+    Headless& ref = *svc;
+    w.SetService<Base>(std::move(svc));
+    return ref;
+}
+
+// ---- Analytics --------------------------------------------------------------------------------
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    AnalyticsTest() : log(world.Logger()) {
+        // Named by process too: other build folders may run this same test at the same time.
+        folder =
+            fs::temp_directory_path() / ("tumbler-analytics-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        world.Service<Storage>().SetDataFolder(folder.string());
+        Install<LocalClock, HeadlessLocalClock>(world).Set({2024, 5, 1, 18, 30, 0});
+        analytics = &Install<Analytics, HeadlessAnalytics>(world);
+    }
+    ~AnalyticsTest() override { fs::remove_all(folder); }
+
+    std::string FileText() {
+        std::string text;
+        world.Service<Storage>().ReadFile(world.Service<Storage>().PathOf("analytics.jsonl"), text);
+        return text;
+    }
+
+    World world;
+    test::LogCapture log;
+    fs::path folder;
+    HeadlessAnalytics* analytics = nullptr;
+};
+
+TEST_F(AnalyticsTest, EachEventIsOneJsonLineAppended) {
+    Analytics& service = world.Service<Analytics>();
+    service.Initialise();
+    service.CustomEvent(
+        "GameOver",
+        {{"Points", 12}, {"PlayTime", 3.5f}, {"TotalPlayTime", 61.25f}, {"HasUsedRevive", false}});
+    service.CustomEvent("GameOver", {{"Points", -3}, {"HasUsedRevive", true}});
+    EXPECT_EQ(
+        FileText(),
+        "{\"event\":\"GameOver\",\"time\":\"2024-05-01T18:30:00\",\"parameters\":{\"HasUsedRevive\":false,"
+        "\"PlayTime\":3.5,\"Points\":12,\"TotalPlayTime\":61.25}}\n"
+        "{\"event\":\"GameOver\",\"time\":\"2024-05-01T18:30:00\",\"parameters\":{\"HasUsedRevive\":true,"
+        "\"Points\":-3}}\n");
+    EXPECT_EQ(analytics->InitialiseCount(), 1);
+    EXPECT_EQ(analytics->EventCount(), 2);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(AnalyticsTest, KeepsEarlierLinesOfAnUnfinishedFile) {
+    const std::string path = world.Service<Storage>().PathOf("analytics.jsonl");
+    ASSERT_TRUE(world.Service<Storage>().WriteFileAtomic(path, "{\"event\":\"Old\"}"));
+    analytics->CustomEvent("New", {});
+    EXPECT_EQ(
+        FileText(),
+        "{\"event\":\"Old\"}\n{\"event\":\"New\",\"time\":\"2024-05-01T18:30:00\",\"parameters\":{}}\n");
+}
+
+TEST_F(AnalyticsTest, EventWithoutANameIsRefused) {
+    analytics->CustomEvent("", {{"Points", 1}});
+    EXPECT_EQ(analytics->EventCount(), 0);
+    EXPECT_FALSE(fs::exists(folder / "analytics.jsonl"));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Analytics: an event without a name was not recorded"});
+}
+
+TEST(Analytics, WithoutADataFolderNothingIsWritten) {
+    World world;
+    test::LogCapture log(world.Logger());
+    HeadlessAnalytics& analytics = Install<Analytics, HeadlessAnalytics>(world);
+    analytics.CustomEvent("GameOver", {});
+    EXPECT_EQ(analytics.EventCount(), 0);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Analytics: no data folder is set",
+                                                   "Analytics: event \"GameOver\" was not recorded"}));
+}
+
+TEST(Analytics, NamesAreEscaped) {
+    struct Case {
+        std::string name;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"back\\slash", "\"back\\\\slash\""},
+        {"line\nbreak\ttab\rret", "\"line\\nbreak\\ttab\\rret\""},
+        {std::string("nul\0and\x01\x1f", 9), "\"nul\\u0000and\\u0001\\u001f\""},
+        {"\b\f", "\"\\b\\f\""},
+        {"Über/ü", "\"Über/ü\""},  // UTF-8 and slashes pass as they are
+    };
+    for (const Case& c : cases) {
+        const std::string line = HeadlessAnalytics::EventLine(c.name, "t", {{c.name, true}});
+        EXPECT_EQ(line, "{\"event\":" + c.json + ",\"time\":\"t\",\"parameters\":{" + c.json + ":true}}");
+    }
+}
+
+TEST(Analytics, NumbersAreWrittenExactlyAndShort) {
+    struct Case {
+        AnalyticsValue value;
+        const char* json;
+    };
+    const Case cases[] = {
+        {0.1f, "0.1"},
+        {1.0f, "1"},
+        {-2.5f, "-2.5"},
+        {1e-8f, "1e-08"},
+        {16777216.0f, "16777216"},
+        {1.0f / 3.0f, "0.33333334"},
+        {std::numeric_limits<float>::quiet_NaN(), "null"},
+        {std::numeric_limits<float>::infinity(), "null"},
+        {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+        {0, "0"},
+        {false, "false"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HeadlessAnalytics::EventLine("e", "t", {{"v", c.value}}),
+                  std::string("{\"event\":\"e\",\"time\":\"t\",\"parameters\":{\"v\":") + c.json + "}}");
+    }
+}
+
+// ---- System browser -----------------------------------------------------------------------------
+
+TEST(SystemBrowser, OpensHttpAndHttpsAddresses) {
+    World world;
+    HeadlessSystemBrowser& browser = Install<SystemBrowser, HeadlessSystemBrowser>(world);
+    const std::vector<std::string> good = {"http://example.com", "https://example.com/privacy?lang=en#top",
+                                           "HTTPS://EXAMPLE.COM", "https://127.0.0.1:8080/a%20b"};
+    for (const auto& url : good)
+        EXPECT_TRUE(world.Service<SystemBrowser>().OpenUrl(url)) << url;
+    EXPECT_EQ(browser.Opened(), good);
+}
+
+TEST(SystemBrowser, RefusesEverythingElseWithALogLine) {
+    World world;
+    test::LogCapture log(world.Logger());
+    HeadlessSystemBrowser& browser = Install<SystemBrowser, HeadlessSystemBrowser>(world);
+    const std::vector<std::string> bad = {
+        "ftp://example.com",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "mailto:someone@example.com",
+        "",
+        "http://",
+        "https:///path",
+        "http:example.com",
+        "httpx://example.com",
+        " https://example.com",
+        "https://exa mple.com",
+        "https://example.com/$(reboot)\n",
+        "example.com",
+        "intent://scan/#Intent;end",
+    };
+    for (const auto& url : bad) {
+        log.lines.clear();
+        EXPECT_FALSE(browser.OpenUrl(url)) << url;
+        ASSERT_EQ(log.lines.size(), 1u) << url;  // also for an address holding a line break
+        EXPECT_TRUE(log.lines[0].starts_with("SystemBrowser: refused to open \"")) << log.lines[0];
+    }
+    EXPECT_TRUE(browser.Opened().empty());
+    log.lines.clear();
+    browser.OpenUrl("file:///x\n");
+    EXPECT_EQ(
+        log.lines,
+        std::vector<std::string>{
+            "SystemBrowser: refused to open \"file:///x\\x0A\": only http and https addresses are opened"});
+}
+
+TEST(SystemBrowser, WithoutABrowserTheAddressIsLogged) {
+    World world;
+    test::LogCapture log(world.Logger());
+    EXPECT_TRUE(world.Service<SystemBrowser>().OpenUrl("https://example.com/privacy"));
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{
+                  "SystemBrowser: no browser on this device to open \"https://example.com/privacy\""});
+}
+
+// ---- Haptics ------------------------------------------------------------------------------------
+
+TEST(Haptics, EnableFlagGatesEveryKind) {
+    World world;
+    HeadlessHaptics& haptics = Install<Haptics, HeadlessHaptics>(world);
+    EXPECT_TRUE(haptics.Enabled());
+    for (int k = 0; k < kHapticKindCount; ++k) {
+        for (int i = 0; i <= k; ++i)
+            haptics.Play(static_cast<HapticKind>(k));
+    }
+    for (int k = 0; k < kHapticKindCount; ++k)
+        EXPECT_EQ(haptics.Count(static_cast<HapticKind>(k)), k + 1);
+
+    haptics.SetEnabled(false);
+    EXPECT_FALSE(haptics.Enabled());
+    haptics.Play(HapticKind::HeavyImpact);
+    haptics.Play(HapticKind::Selection);
+    EXPECT_EQ(haptics.Total(), 28);
+
+    haptics.SetEnabled(true);
+    haptics.Play(HapticKind::Warning);
+    EXPECT_EQ(haptics.Count(HapticKind::Warning), 2);
+    EXPECT_EQ(haptics.Total(), 29);
+}
+
+TEST(Haptics, KindsHaveDistinctNames) {
+    std::vector<std::string_view> names;
+    for (int k = 0; k < kHapticKindCount; ++k) {
+        std::string_view n = HapticKindName(static_cast<HapticKind>(k));
+        EXPECT_NE(n, "Unknown");
+        for (auto seen : names)
+            EXPECT_NE(seen, n);
+        names.push_back(n);
+    }
+}
+
+// ---- Notifications ------------------------------------------------------------------------------
+
+TEST(Notifications, SendsOnRegisteredChannelsAndCancelsAll) {
+    World world;
+    test::LogCapture log(world.Logger());
+    HeadlessNotifications& service = Install<Notifications, HeadlessNotifications>(world);
+    service.RegisterChannel({"default", "", "", NotificationChannel::kDefaultImportance});
+    service.RegisterChannel({"default", "Reminders", "", 4});  // same id: replaced, not doubled
+    ASSERT_EQ(service.Channels().size(), 1u);
+    EXPECT_EQ(service.FindChannel("default")->name, "Reminders");
+    EXPECT_EQ(service.FindChannel("default")->importance, 4);
+
+    const LocalNotification n{
+        "Come back", "The tower waits", "smallicon", "largeicon", {2024, 5, 2, 19, 0, 0}};
+    EXPECT_TRUE(service.Send(n, "default"));
+    EXPECT_FALSE(service.Send(n, "promotions"));
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{
+                  "Notifications: no channel \"promotions\" is registered; \"Come back\" was not sent"});
+    ASSERT_EQ(service.Scheduled().size(), 1u);
+    const auto& sent = service.Scheduled()[0];
+    EXPECT_EQ(sent.channelId, "default");
+    EXPECT_EQ(sent.notification.title, "Come back");
+    EXPECT_EQ(sent.notification.text, "The tower waits");
+    EXPECT_EQ(sent.notification.smallIcon, "smallicon");
+    EXPECT_EQ(sent.notification.largeIcon, "largeicon");
+    EXPECT_EQ(sent.notification.fireTime, DateTime(2024, 5, 2, 19, 0, 0));
+
+    service.CancelAll();
+    EXPECT_TRUE(service.Scheduled().empty());
+    EXPECT_EQ(service.CancelCount(), 1);
+}
+
+// ---- Screen capture -----------------------------------------------------------------------------
+
+TEST(ScreenCapture, RecordsRequestsUntilTheRendererTakesThem) {
+    World world;
+    test::LogCapture log(world.Logger());
+    ScreenCapture& capture = world.Service<ScreenCapture>();
+    EXPECT_TRUE(capture.Request("./screenshot_001234.png", 3));
+    EXPECT_FALSE(capture.Request("./x.png", 0));
+    EXPECT_FALSE(capture.Request("", 1));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"ScreenCapture: size multiplier 0 for \"./x.png\" is below 1",
+                                        "ScreenCapture: a capture needs a file name"}));
+    ASSERT_EQ(capture.Pending().size(), 1u);
+    EXPECT_EQ(capture.Pending()[0].fileName, "./screenshot_001234.png");
+    EXPECT_EQ(capture.Pending()[0].sizeMultiplier, 3);
+    const auto taken = capture.TakePending();
+    EXPECT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(capture.Pending().empty());
+}
+
+}  // namespace
