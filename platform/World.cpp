@@ -20,6 +20,8 @@ World::~World() {
         }
     }
     nodes_.clear();
+    // Newest service first: a service made while another was being made is destroyed after it.
+    while (!services_.empty()) services_.pop_back();
 }
 
 SceneNode& World::CreateNode(std::string_view name, SceneNode* parent) {
