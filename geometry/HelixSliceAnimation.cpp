@@ -1,0 +1,86 @@
+// The fly-apart of a slice when the ball passes through it or the game breaks the tower.
+
+#include <vector>
+
+#include "geometry/HelixSlice.h"
+#include "platform/World.h"
+
+namespace tumbler {
+
+namespace {
+
+// Outwards from the tower axis at five times the horizontal offset. Pieces on the camera's side
+// (z < 0) are bent sideways and upwards at 50 units per second so that none flies into the lens.
+Vec3 PassVelocity(Vec3 p) {
+    Vec3 v{5.0f * p.x, 0.0f, 5.0f * p.z};
+    if (v.z < 0.0f) {
+        Vec3 n = v.Normalized();
+        v.x += Sign(v.x) * n.z * -50.0f;
+        n = v.Normalized();
+        v.y += n.z * -100.0f;
+        v = v.Normalized() * 50.0f;
+    }
+    return v;
+}
+
+}  // namespace
+
+void HelixSlice::PassAnimation(float delay) {
+    StartRoutine(Animation(delay, false));
+}
+
+void HelixSlice::BreakAnimation(float delay) {
+    StartRoutine(Animation(delay, true));
+}
+
+Routine HelixSlice::Animation(float delay, bool breaking) {
+    co_await WaitSeconds{delay};
+
+    SceneNode& node = Node();
+    World& world = GetWorld();
+    Random& rng = world.Rng();
+    // The pieces of this run: taken once, so splats added from now on stay where they are.
+    std::vector<SceneNode*> children(node.Children().begin(), node.Children().end());
+    node.SetParent(nullptr, true);  // no longer turns with the tower
+
+    std::vector<Vec3> spins(children.size());
+    std::vector<Vec3> velocities(children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        // The Euler angles read back (each in [0, 360)) are the spin rate, degrees per second.
+        spins[i] = Quat::Euler(rng.InsideUnitSphere() * 30.0f).EulerAngles();
+        Vec3 p = children[i]->Position();
+        velocities[i] = PassVelocity(p);
+        if (breaking) {
+            float r1 = rng.Range(1.0f, 3.0f);
+            float r2 = rng.Range(0.0f, 2.0f);
+            velocities[i] = Vec3{4.0f * p.x, 10.0f, 0.5f * p.z} * 2.0f * r1 + Vec3{0.0f, r2, 0.0f};
+        }
+    }
+
+    const Vec3 gravity{0.0f, -10.0f, 0.0f};
+    float timer = 0.0f;
+    while (true) {
+        const float dt = world.Clock().DeltaTime();
+        timer += breaking ? dt : 2.0f * dt;
+        const float s = Clamp01(1.0f - timer);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            SceneNode& child = *children[i];
+            child.SetPosition(child.Position() + velocities[i] * dt);
+            child.SetLocalScale({s, s, s});
+            if (breaking) {
+                child.SetRotation(Quat::Euler(child.EulerAngles() + spins[i] * dt));
+                velocities[i] += gravity * dt;
+            }
+        }
+        co_await WaitFrame{};
+        if (timer >= 1.0f)
+            break;
+    }
+    // Free for the pool only once the last step has been on screen: the pool never hands out a
+    // slice that is still flying apart.
+    co_await WaitFrame{};
+    node.SetActive(false);
+    m_active = false;
+}
+
+}  // namespace tumbler

@@ -1,0 +1,157 @@
+#include "geometry/HelixSliceBit.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/MeshDisplay.h"
+
+namespace tumbler {
+
+namespace {
+
+constexpr Color8 kWhite{255, 255, 255, 255};
+
+void Expand(std::vector<Color8>& dst, const std::vector<Color8>& palette,
+            const std::vector<std::int32_t>& indices) {
+    dst.resize(indices.size());
+    for (std::size_t v = 0; v < indices.size(); ++v) {
+        auto k = static_cast<std::size_t>(indices[v]);
+        // A palette shorter than the indices is an authoring fault; show white rather than read past it.
+        dst[v] = k < palette.size() ? palette[k] : kWhite;
+    }
+}
+
+std::uint8_t Blend(std::uint8_t a, std::uint8_t b, float t) {
+    float fa = static_cast<float>(a);
+    return static_cast<std::uint8_t>(fa + (static_cast<float>(b) - fa) * t);
+}
+
+}  // namespace
+
+void HelixSliceBit::SaveData() {
+    if (MeshObject == nullptr)
+        return;
+    auto* display = MeshObject->GetComponent<MeshDisplay>();
+    if (display == nullptr)
+        return;
+    display->PrivateMesh();
+    Mesh = display->mesh;
+    Points = Mesh->Positions();
+    const auto& colors = Mesh->Colors8();
+    ColorIndices.resize(colors.size());
+    for (std::size_t v = 0; v < colors.size(); ++v)
+        ColorIndices[v] = colors[v].a;
+}
+
+bool HelixSliceBit::ShowsLatestArrays() const {
+    auto latest = [this](std::span<const Color8> s) {
+        const Color8* p = s.data();
+        return p != nullptr && (p == NormalColors.data() || p == ObstacleColors.data() ||
+                                p == NormalGlowColors.data() || p == ObstacleGlowColors.data());
+    };
+    return latest(CurrentColors) || latest(CurrentGlowColors);
+}
+
+void HelixSliceBit::SetSrcColors(const std::vector<Color8>& normal, const std::vector<Color8>& obstacle,
+                                 const std::vector<Color8>& normalGlow,
+                                 const std::vector<Color8>& obstacleGlow) {
+    NormalColorsSrc = &normal;
+    ObstacleColorsSrc = &obstacle;
+    NormalGlowColorsSrc = &normalGlow;
+    ObstacleGlowColorsSrc = &obstacleGlow;
+    // The displayed views must keep their colours until the next SetType, so the new palettes go
+    // into the other set of arrays.
+    if (ShowsLatestArrays()) {
+        std::swap(NormalColors, m_retiredNormalColors);
+        std::swap(ObstacleColors, m_retiredObstacleColors);
+        std::swap(NormalGlowColors, m_retiredNormalGlowColors);
+        std::swap(ObstacleGlowColors, m_retiredObstacleGlowColors);
+    }
+    Expand(NormalColors, normal, ColorIndices);
+    Expand(ObstacleColors, obstacle, ColorIndices);
+    Expand(NormalGlowColors, normalGlow, ColorIndices);
+    Expand(ObstacleGlowColors, obstacleGlow, ColorIndices);
+    DynamicGlowColors.resize(ColorIndices.size());
+}
+
+void HelixSliceBit::SetType(eBitType type) {
+    if (MeshObject == nullptr)
+        return;
+    switch (type) {
+        case eBitType::Combo:
+            if (BitType == eBitType::Obstacle) {
+                CurrentColors = CurrentGlowColors = ObstacleGlowColors;
+                MeshObject->SetName("ComboObstacle");
+            } else if (BitType == eBitType::Regular) {
+                CurrentColors = CurrentGlowColors = NormalGlowColors;
+                MeshObject->SetName("ComboRegular");
+            }
+            break;
+        case eBitType::Obstacle:
+            CurrentColors = ObstacleColors;
+            CurrentGlowColors = ObstacleGlowColors;
+            MeshObject->SetName("Obstacle");
+            BitType = eBitType::Obstacle;
+            break;
+        case eBitType::Regular:
+            CurrentColors = NormalColors;
+            CurrentGlowColors = NormalGlowColors;
+            MeshObject->SetName("Regular");
+            BitType = eBitType::Regular;
+            break;
+        case eBitType::None:
+            break;
+    }
+    Upload(CurrentColors);
+    MeshObject->SetActive(type != eBitType::None);
+}
+
+void HelixSliceBit::Upload(std::span<const Color8> colors) {
+    // Before the first palettes there is nothing to show; keep the mesh's own colours.
+    if (Mesh == nullptr || colors.size() != Mesh->VertexCount())
+        return;
+    Mesh->SetColors8(colors);
+}
+
+void HelixSliceBit::SetGlow(float range, Vec3 point) {
+    if (MeshObject == nullptr || CurrentColors.size() != Points.size() ||
+        CurrentGlowColors.size() != Points.size() || DynamicGlowColors.size() != Points.size()) {
+        return;
+    }
+    // The transform is written out here rather than called per vertex: this loop runs over every
+    // vertex of the top slice each frame.
+    const Mat4& m = MeshObject->LocalToWorld();
+    const float m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
+    const float m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
+    const float m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
+    // Squared bounds of the two flat zones (full glow within range / 2, a quarter from range on).
+    // Since sqrt(x * x) rounds back to x, they agree exactly with the blend computed from the distance.
+    const float half = range * 0.5f;
+    const float fullWithin = half * half;
+    const float quarterFrom = range * range;
+
+    for (std::size_t v = 0; v < Points.size(); ++v) {
+        const Vec3 p = Points[v];
+        const float dx = m00 * p.x + m01 * p.y + m02 * p.z + m03 - point.x;
+        const float dy = m10 * p.x + m11 * p.y + m12 * p.z + m13 - point.y;
+        const float dz = m20 * p.x + m21 * p.y + m22 * p.z + m23 - point.z;
+        const float d2 = dx * dx + dy * dy + dz * dz;
+        float t;
+        if (range > 0.0f && d2 >= quarterFrom) {
+            t = 0.25f;
+        } else if (range > 0.0f && d2 <= fullWithin) {
+            t = 1.0f;
+        } else {
+            const float d = std::sqrt(d2);
+            const float s = range == 0.0f ? 0.0f : Clamp01((d - range) / -range);
+            t = Clamp01((s + 0.5f) * (s + 0.5f));
+        }
+        const Color8 a = CurrentColors[v];
+        const Color8 b = CurrentGlowColors[v];
+        DynamicGlowColors[v] = {Blend(a.r, b.r, t), Blend(a.g, b.g, t), Blend(a.b, b.b, t),
+                                Blend(a.a, b.a, t)};
+    }
+    Upload(DynamicGlowColors);
+}
+
+}  // namespace tumbler

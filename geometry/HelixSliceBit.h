@@ -1,0 +1,71 @@
+#pragma once
+// One angular segment of a slice: its scene node, its own mesh and every per-vertex colour it can
+// show, expanded ahead of time so that typing, recolouring and the per-frame glow only copy colours.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "geometry/eBitType.h"
+#include "platform/Color.h"
+#include "platform/Mesh.h"
+#include "platform/SceneNode.h"
+
+namespace tumbler {
+
+class HelixSliceBit {
+public:
+    // Positions of the bit's mesh in the bit node's space and their palette indices (0, 1 or 2).
+    std::vector<Vec3> Points;
+    std::vector<std::int32_t> ColorIndices;
+
+    // The palettes last given; the colour scheme owns them and outlives every slice.
+    const std::vector<Color8>* NormalColorsSrc = nullptr;
+    const std::vector<Color8>* ObstacleColorsSrc = nullptr;
+    const std::vector<Color8>* NormalGlowColorsSrc = nullptr;
+    const std::vector<Color8>* ObstacleGlowColorsSrc = nullptr;
+
+    // The palettes expanded per vertex.
+    std::vector<Color8> NormalColors;
+    std::vector<Color8> ObstacleColors;
+    std::vector<Color8> NormalGlowColors;
+    std::vector<Color8> ObstacleGlowColors;
+
+    // Base and glow colours of the displayed type: views of two of the expanded arrays. They keep
+    // showing the previous palettes after SetSrcColors until the next SetType.
+    std::span<const Color8> CurrentColors;
+    std::span<const Color8> CurrentGlowColors;
+    // Receives the glow blend each frame; sized once, never reallocated while playing.
+    std::vector<Color8> DynamicGlowColors;
+
+    // A child of the slice's node; slices and their bits live for the whole run.
+    SceneNode* MeshObject = nullptr;
+    // The bit's own copy of the mesh, so that recolouring it leaves every other bit alone.
+    std::shared_ptr<tumbler::Mesh> Mesh;
+    eBitType BitType = eBitType::None;
+
+    // Takes the node's private mesh copy, its positions and the palette index of every vertex.
+    void SaveData();
+    void SetSrcColors(const std::vector<Color8>& normal, const std::vector<Color8>& obstacle,
+                      const std::vector<Color8>& normalGlow, const std::vector<Color8>& obstacleGlow);
+    // Shows the type's palette, names the node after it and hides the node for None.
+    void SetType(eBitType type);
+    void Refresh() { SetType(BitType); }
+    // Full glow within range / 2 of point (world space), a quarter at range and beyond; range 0
+    // gives a quarter everywhere.
+    void SetGlow(float range, Vec3 point);
+
+private:
+    bool ShowsLatestArrays() const;
+    void Upload(std::span<const Color8> colors);
+
+    // Arrays the current views may still refer to after a recolouring; swapped, never freed, so a
+    // colour scheme change allocates nothing once both sets exist.
+    std::vector<Color8> m_retiredNormalColors;
+    std::vector<Color8> m_retiredObstacleColors;
+    std::vector<Color8> m_retiredNormalGlowColors;
+    std::vector<Color8> m_retiredObstacleGlowColors;
+};
+
+}  // namespace tumbler

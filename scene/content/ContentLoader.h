@@ -1,0 +1,24 @@
+#pragma once
+// Loads the content folder (themes, colour schemes, tuning) and checks every value. A bad or missing
+// value fails the load with a message naming the file, the field and what was expected.
+
+#include <optional>
+#include <string>
+
+#include "scene/content/Content.h"
+#include "scene/content/ContentError.h"
+
+namespace tumbler {
+
+class ContentLoader {
+public:
+    // The folder that holds themes.json, schemes.json and tuning.json.
+    static std::optional<Content> LoadFolder(const std::string& folder, ContentError& error);
+    // The same from texts already read (tests, the fuzzer, the web build's embedded copy).
+    static std::optional<Content> LoadTexts(const std::string& themesJson, const std::string& schemesJson,
+                                            const std::string& tuningJson, ContentError& error);
+    // Where the game finds its content: $TUMBLER_CONTENT, else the folder built into the binary.
+    static std::string DefaultFolder();
+};
+
+}  // namespace tumbler

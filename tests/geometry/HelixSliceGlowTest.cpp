@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "geometry/SliceFixture.h"
+
+namespace tumbler {
+namespace {
+
+constexpr Color8 kBase{40, 80, 120, 200};
+constexpr Color8 kGlow{240, 200, 160, 100};
+constexpr Color8 kQuarter{90, 110, 130, 175};  // base + (glow - base) x 0.25, truncated
+
+class HelixSliceGlow : public test::SliceTest {
+protected:
+    void SetUp() override {
+        scheme.RegularColors.assign(3, kBase);
+        scheme.RegularGlowColors.assign(3, kGlow);
+        slice = &MakeSlice(4, 2);
+        slice->Node().SetLocalPosition({1, 2, 3});
+        slice->Node().SetLocalEulerAngles({0, 33, 0});
+        slice->Setup(0);
+    }
+    // A top vertex of bit 1: its world height is exact, so points straight above it lie at exact distances.
+    Vec3 TopVertexWorld() const { return Bit().MeshObject->TransformPoint(Bit().Points[kTopVertex]); }
+    const HelixSliceBit& Bit() const { return *slice->Bits()[1]; }
+    Color8 Shown(std::size_t v) const { return Bit().Mesh->Colors8()[v]; }
+
+    static constexpr std::size_t kTopVertex = 8;
+    HelixSlice* slice = nullptr;
+};
+
+struct GlowCase {
+    float range;
+    float distance;
+    Color8 expected;
+};
+
+class HelixSliceGlowDistances : public HelixSliceGlow, public ::testing::WithParamInterface<GlowCase> {};
+
+TEST_P(HelixSliceGlowDistances, BlendByDistanceFromTheBall) {
+    const GlowCase& c = GetParam();
+    slice->SetGlow(c.range, TopVertexWorld() + Vec3{0, c.distance, 0});
+    EXPECT_EQ(Shown(kTopVertex), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, HelixSliceGlowDistances,
+                         ::testing::Values(GlowCase{10, 0, kGlow},  // on the ball
+                                           GlowCase{10, 5, kGlow},  // exactly half the range
+                                           GlowCase{10, 7.5f, Color8{152, 147, 142, 143}},  // t = 0.75^2
+                                           GlowCase{10, 10, kQuarter},  // exactly the range
+                                           GlowCase{10, 40, kQuarter},  // beyond
+                                           GlowCase{0, 0, kQuarter}));  // no range
+
+TEST_F(HelixSliceGlow, RangeZeroGivesAQuarterEverywhere) {
+    slice->SetGlow(0, TopVertexWorld());
+    for (const auto& bit : slice->Bits()) {
+        for (Color8 c : bit->Mesh->Colors8())
+            EXPECT_EQ(c, kQuarter);
+    }
+}
+
+TEST_F(HelixSliceGlow, WritesTheScratchArrayAndLeavesTheBaseColours) {
+    slice->SetGlow(10, TopVertexWorld());
+    EXPECT_EQ(Bit().DynamicGlowColors, Bit().Mesh->Colors8());
+    EXPECT_EQ(Bit().NormalColors, std::vector<Color8>(Bit().Points.size(), kBase));
+    // Retyping shows the base colours again.
+    slice->Setup(0);
+    EXPECT_EQ(Shown(kTopVertex), kBase);
+}
+
+TEST_F(HelixSliceGlow, ComboLookDoesNotChangeUnderTheGlow) {
+    slice->SwitchToCombo();
+    slice->SetGlow(10, {100, 0, 0});
+    for (Color8 c : Bit().Mesh->Colors8())
+        EXPECT_EQ(c, kGlow);
+}
+
+}  // namespace
+}  // namespace tumbler
