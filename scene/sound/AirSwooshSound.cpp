@@ -1,0 +1,35 @@
+// Air moving past: band-passed noise whose centre and level rise and fall together. The game also
+// plays it at pitch 5 (a quick flick), so everything in it stays below about 4 kHz.
+
+#include "scene/sound/ClipTools.h"
+#include "scene/sound/Effects.h"
+#include "scene/sound/Noise.h"
+#include "scene/sound/OnePole.h"
+#include "scene/sound/Svf.h"
+
+namespace tumbler::synth {
+
+std::vector<float> RenderAirSwoosh(float sampleRate) {
+    std::vector<float> out(SampleCount(0.55f, sampleRate));
+    Noise noise(53);
+    Svf band, top;
+    top.Set(3500.0f, 0.7f, sampleRate);
+    OnePole soften(5000.0f, sampleRate);
+    const float n = static_cast<float>(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float u = static_cast<float>(i) / n;
+        // Peaks a little before the middle: the air arrives faster than it leaves.
+        const float w = u < 0.42f ? u / 0.42f * 0.5f : 0.5f + (u - 0.42f) / 0.58f * 0.5f;
+        const float shape = SinTurns(0.5f * w);  // 0 → 1 → 0
+        if ((i & 15u) == 0)
+            band.Set(320.0f + 1500.0f * shape, 0.9f, sampleRate);
+        const float x = band.Band(noise.Next());
+        out[i] = soften.Low(top.Low(x)) * shape * shape;
+    }
+    FadeIn(out, SampleCount(0.005f, sampleRate));
+    FadeOut(out, SampleCount(0.01f, sampleRate));
+    NormalizePeak(out, -3.0f);
+    return out;
+}
+
+}  // namespace tumbler::synth

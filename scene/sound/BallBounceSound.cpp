@@ -1,0 +1,46 @@
+// The bounce, heard at every hop at pitch 1.95 to 2.05: a soft low thud voiced an octave down, with a
+// brush of dull noise for the grass. Nothing in it is bright, so a thousand of them do not tire.
+
+#include "scene/sound/ClipTools.h"
+#include "scene/sound/Effects.h"
+#include "scene/sound/Noise.h"
+#include "scene/sound/Oscillator.h"
+#include "scene/sound/Svf.h"
+
+namespace tumbler::synth {
+
+std::vector<float> RenderBallBounce(float sampleRate) {
+    std::vector<float> out(SampleCount(0.24f, sampleRate));
+    Oscillator tone;
+    Noise noise(23);
+    Svf brush;
+    brush.Set(650.0f, 0.6f, sampleRate);
+
+    float sweep = 55.0f;
+    const float sweepDecay = DecayFactor(0.022f, sampleRate);
+    float amp = 1.0f;
+    const float ampDecay = DecayFactor(0.065f, sampleRate);
+    float grass = 0.45f;
+    const float grassDecay = DecayFactor(0.014f, sampleRate);
+    const float attack = 0.003f * sampleRate;
+
+    const float perSample = 1.0f / sampleRate;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        tone.SetStep((60.0f + sweep) * perSample);
+        const float phase = tone.Phase();
+        tone.Sine();
+        // The second harmonic is what a phone speaker actually reproduces of a low thud.
+        const float body = SinTurns(phase) + 0.35f * SinTurns(2.0f * phase);
+        const float ramp = static_cast<float>(i) < attack ? static_cast<float>(i) / attack : 1.0f;
+        const float x = body * amp * ramp + brush.Low(noise.Next()) * grass * ramp;
+        out[i] = SoftClip(1.3f * x);
+        sweep *= sweepDecay;
+        amp *= ampDecay;
+        grass *= grassDecay;
+    }
+    FadeOut(out, SampleCount(0.03f, sampleRate));
+    NormalizePeak(out, -3.0f);
+    return out;
+}
+
+}  // namespace tumbler::synth

@@ -1,0 +1,46 @@
+// The clear sound. The game replays it at pitch 1.6 to 3 as the streak grows, so it is voiced low:
+// heard, it spans roughly 450 Hz to 1.8 kHz and never turns shrill.
+
+#include "scene/sound/ClipTools.h"
+#include "scene/sound/Effects.h"
+#include "scene/sound/Noise.h"
+#include "scene/sound/Oscillator.h"
+#include "scene/sound/Svf.h"
+
+namespace tumbler::synth {
+
+std::vector<float> RenderPop(float sampleRate) {
+    std::vector<float> out(SampleCount(0.08f, sampleRate));
+    Oscillator tone;
+    Noise noise(11);
+    Svf clickFilter;
+    clickFilter.Set(2400.0f, 0.9f, sampleRate);
+
+    float sweep = 300.0f;  // Hz above the resting pitch, dying away
+    const float sweepDecay = DecayFactor(0.011f, sampleRate);
+    float amp = 1.0f;
+    const float ampDecay = DecayFactor(0.024f, sampleRate);
+    float click = 0.35f;
+    const float clickDecay = DecayFactor(0.0012f, sampleRate);
+    const float attack = 0.0015f * sampleRate;
+
+    const float perSample = 1.0f / sampleRate;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        tone.SetStep((270.0f + sweep) * perSample);
+        const float phase = tone.Phase();
+        // A touch of second harmonic rounds the sine into a woody "plop".
+        const float body = SinTurns(phase) + 0.18f * SinTurns(2.0f * phase + 0.1f);
+        tone.Sine();
+        const float ramp = static_cast<float>(i) < attack ? static_cast<float>(i) / attack : 1.0f;
+        out[i] = body * amp * ramp + clickFilter.Band(noise.Next()) * click;
+        sweep *= sweepDecay;
+        amp *= ampDecay;
+        click *= clickDecay;
+    }
+    FadeIn(out, SampleCount(0.0005f, sampleRate));
+    FadeOut(out, SampleCount(0.015f, sampleRate));
+    NormalizePeak(out, -3.0f);
+    return out;
+}
+
+}  // namespace tumbler::synth

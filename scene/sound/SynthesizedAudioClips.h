@@ -1,0 +1,17 @@
+#pragma once
+// Turns synthesised sounds into the engine's audio clips, ready to hand to audio sources.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AudioClip.h"
+#include "scene/sound/SynthesizedClip.h"
+
+namespace tumbler {
+
+std::shared_ptr<const AudioClip> MakeAudioClip(SynthesizedClip clip);
+// One clip per name, in the order given; see SoundSynthesizer.h for the names.
+std::vector<std::shared_ptr<const AudioClip>> SynthesizeAudioClips(const std::vector<std::string>& names);
+
+}  // namespace tumbler

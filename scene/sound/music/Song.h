@@ -1,0 +1,56 @@
+#pragma once
+// Assembles a piece from patterns placed bar by bar, on two buses: the bass and harmony, which the
+// kick ducks, and everything else. A looping piece wraps every tail round its end, so its last
+// sample runs on into its first.
+//
+// Placing only records where each sound goes; Render mixes block by block, so the memory is one
+// output buffer and the cost one multiply-add per sample of every sound placed.
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "scene/sound/music/Grid.h"
+#include "scene/sound/music/Pattern.h"
+
+namespace tumbler::synth {
+
+class Song {
+public:
+    enum class Bus { Ducked, Dry };
+
+    struct Mix {
+        float duckDepth = 0.6f;     // how far the kick pulls the ducked bus down
+        float duckRelease = 0.14f;  // seconds for it to come back
+        float drive = 1.2f;         // into the master saturation
+        float ceiling = 0.84f;      // what the saturation's full scale maps to: -1.5 dBFS
+    };
+
+    Song(const Grid& grid, int bars, bool loops);
+
+    // The sounds are referenced, not copied: they must outlive Render. A pattern's kicks join the
+    // ducking of the whole piece, whichever bus it goes to.
+    void Place(const Pattern& pattern, int bar, Bus bus, float gain = 1.0f);
+    void PlaceSound(std::span<const float> sound, int bar, double step, Bus bus, float gain = 1.0f);
+
+    std::vector<float> Render(const Mix& mix) const;
+
+    std::size_t Length() const { return length_; }
+
+private:
+    struct Segment {
+        const float* samples;
+        std::size_t at, count;
+        Bus bus;
+        float gain;
+    };
+    void AddSegments(std::span<const float> sound, std::size_t at, Bus bus, float gain);
+
+    Grid grid_;
+    bool loops_;
+    std::size_t length_;
+    std::vector<Segment> segments_;
+    std::vector<std::size_t> kicks_;
+};
+
+}  // namespace tumbler::synth

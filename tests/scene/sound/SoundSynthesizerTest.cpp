@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "scene/sound/SoundSynthesizer.h"
+#include "scene/sound/SynthesizedAudioClips.h"
+#include "scene/sound/music/Music.h"
+
+using namespace tumbler;
+
+namespace {
+
+// Synthesising every clip takes a while under the sanitizers: each test reads the same set.
+const std::map<std::string, SynthesizedClip>& AllClips() {
+    static const auto clips = [] {
+        std::map<std::string, SynthesizedClip> all;
+        for (const std::string& name : ClipNames())
+            all.emplace(name, Synthesize(name));
+        return all;
+    }();
+    return clips;
+}
+
+const SynthesizedClip& Clip(const std::string& name) {
+    return AllClips().at(name);
+}
+
+float Peak(const std::vector<float>& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+    float peak = 0.0f;
+    for (std::size_t i = from; i < std::min(to, s.size()); ++i)
+        peak = std::max(peak, std::fabs(s[i]));
+    return peak;
+}
+
+float Rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        sum += static_cast<double>(s[i]) * s[i];
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)));
+}
+
+// The largest step between neighbouring samples in [from, to).
+float LargestStep(const std::vector<float>& s, std::size_t from, std::size_t to) {
+    float step = 0.0f;
+    for (std::size_t i = from + 1; i < to; ++i)
+        step = std::max(step, std::fabs(s[i] - s[i - 1]));
+    return step;
+}
+
+}  // namespace
+
+TEST(SoundSynthesizer, TheGameNamesEveryClip) {
+    const std::vector<std::string> expected{"pop",
+                                            "soccer-ball-bounce-grass",
+                                            "metal-car-trunk-hit",
+                                            "huge-explosion",
+                                            "slow-air-swoosh",
+                                            "analog-game-collecting-bonus",
+                                            "fireball-pass",
+                                            "Groovy-Dubstep-Music",
+                                            "Modern-Digital-Dubstep-15-Sec-Mix"};
+    EXPECT_EQ(ClipNames(), expected);
+    EXPECT_EQ(MusicClipNames().size(), 2u);
+    EXPECT_EQ(EffectClipNames().size(), 7u);
+
+    const SynthesizedClip unknown = Synthesize("no-such-sound");
+    EXPECT_EQ(unknown.name, "no-such-sound");
+    EXPECT_TRUE(unknown.samples.empty());
+}
+
+TEST(SoundSynthesizer, SameBytesEveryTime) {
+    for (const auto& [name, first] : AllClips()) {
+        const SynthesizedClip again = Synthesize(name);
+        ASSERT_EQ(again.samples.size(), first.samples.size()) << name;
+        EXPECT_EQ(again.sampleRate, first.sampleRate) << name;
+        EXPECT_EQ(
+            std::memcmp(again.samples.data(), first.samples.data(), first.samples.size() * sizeof(float)), 0)
+            << name;
+    }
+}
+
+TEST(SoundSynthesizer, EveryClipIsAudibleAndPeaksBelowMinusOneDecibel) {
+    const float ceiling = std::pow(10.0f, -1.0f / 20.0f);
+    for (const auto& [name, clip] : AllClips()) {
+        ASSERT_FALSE(clip.samples.empty()) << name;
+        EXPECT_GT(clip.sampleRate, 0) << name;
+        for (float s : clip.samples)
+            ASSERT_TRUE(std::isfinite(s)) << name;
+        const float peak = Peak(clip.samples);
+        EXPECT_LT(peak, ceiling) << name;
+        EXPECT_GT(peak, 0.3f) << name;
+        EXPECT_GT(Rms(clip.samples, 0, clip.samples.size()), 0.02f) << name;
+    }
+}
+
+TEST(SoundSynthesizer, EffectsLastAsLongAsDescribed) {
+    struct Range {
+        const char* name;
+        float min, max;
+    };
+    const Range ranges[] = {
+        {"pop", 0.06f, 0.09f},
+        {"soccer-ball-bounce-grass", 0.1f, 0.4f},
+        {"metal-car-trunk-hit", 0.2f, 0.8f},
+        {"huge-explosion", 0.8f, 1.5f},
+        {"slow-air-swoosh", 0.4f, 0.7f},
+        {"analog-game-collecting-bonus", 0.3f, 1.5f},
+        {"fireball-pass", 0.5f, 1.5f},
+    };
+    for (const Range& r : ranges) {
+        const float seconds = Clip(r.name).Seconds();
+        EXPECT_GE(seconds, r.min) << r.name;
+        EXPECT_LE(seconds, r.max) << r.name;
+    }
+}
+
+TEST(SoundSynthesizer, MainTrackRewindsInaudibly) {
+    const SynthesizedClip& track = Clip("Groovy-Dubstep-Music");
+    EXPECT_GE(track.Seconds(), 112.5f);
+    // The game jumps from past 112 s back by 100 s: what plays after the jump is what would have
+    // played without it.
+    const auto rate = static_cast<std::size_t>(track.sampleRate);
+    const std::size_t from = static_cast<std::size_t>(synth::kGroovyRewindFrom) * rate;
+    const std::size_t by = static_cast<std::size_t>(synth::kGroovyRewindBy) * rate;
+    const std::size_t checked = 3 * rate;
+    ASSERT_LT(from + checked, track.samples.size());
+    EXPECT_EQ(
+        std::memcmp(track.samples.data() + from, track.samples.data() + from - by, checked * sizeof(float)),
+        0);
+    EXPECT_GT(Rms(track.samples, from, from + checked), 0.05f);
+}
+
+TEST(SoundSynthesizer, FeverLoopIsShortAndJoinsItsStartWithoutAClick) {
+    const SynthesizedClip& loop = Clip("Modern-Digital-Dubstep-15-Sec-Mix");
+    EXPECT_GE(loop.Seconds(), 12.0f);
+    EXPECT_LE(loop.Seconds(), 18.0f);
+    const std::vector<float>& s = loop.samples;
+    const std::size_t n = s.size();
+    const auto ms10 = static_cast<std::size_t>(loop.sampleRate / 100);
+    // Both ends are full of music: the loop is not faded to hide its seam.
+    EXPECT_GT(Rms(s, n - ms10, n), 0.05f);
+    EXPECT_GT(Rms(s, 0, ms10), 0.05f);
+    // The step from the last sample to the first is no larger than the music's own steps there.
+    const float seam = std::fabs(s.front() - s.back());
+    EXPECT_LE(seam, std::max(LargestStep(s, n - ms10, n), LargestStep(s, 0, ms10)));
+}
+
+TEST(SoundSynthesizer, BuildsEngineClips) {
+    SynthesizedClip pop = Synthesize("pop");
+    const std::size_t count = pop.samples.size();
+    const auto clip = MakeAudioClip(std::move(pop));
+    EXPECT_EQ(clip->Name(), "pop");
+    EXPECT_EQ(clip->SampleRate(), kEffectSampleRate);
+    EXPECT_EQ(clip->SampleCount(), count);
+    EXPECT_EQ(clip->SampleFormat(), AudioClip::Format::Float32);
+
+    const auto clips = SynthesizeAudioClips({"slow-air-swoosh", "pop"});
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->Name(), "slow-air-swoosh");
+    EXPECT_EQ(clips[1]->Name(), "pop");
+    EXPECT_GT(clips[0]->Length(), 0.4f);
+}
