@@ -1,21 +1,30 @@
-// Entry point. Until the game and its hosts exist, this steps an empty world headless to show the
-// engine's frame loop running.
+// Entry point: the desktop window by default; --headless runs the game without one.
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "platform/World.h"
+#include "hosts/headless/HeadlessRunner.h"
+#ifdef TUMBLER_WITH_DESKTOP
+#include "DesktopMain.h"
+#endif
 
 int main(int argc, char** argv) {
-    int frames = 180;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) frames = std::stoi(argv[++i]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> rest;
+    bool headless = false;
+    for (const std::string& a : args) {
+        if (a == "--headless") {
+            headless = true;
+        } else {
+            rest.push_back(a);
+        }
     }
-    tumbler::World world(1);
-    world.Logger().Write("Tumbler: headless world (no window yet), " + std::to_string(frames) + " frames at 60 fps");
-    for (int f = 0; f < frames; ++f) world.Step(1.0f / 60.0f);
-    std::printf("{\"frames\": %lld, \"seconds\": %.3f}\n", static_cast<long long>(world.Clock().FrameCount()),
-                world.Clock().RealtimeSinceStartup());
-    return 0;
+    if (headless) return tumbler::RunHeadless(rest);
+#ifdef TUMBLER_WITH_DESKTOP
+    return tumbler::RunDesktop(args);
+#else
+    std::fputs("tumbler: this build has no window front end; run it with --headless\n", stderr);
+    return 2;
+#endif
 }

@@ -52,6 +52,7 @@ void HelixSlice::SaveDefaultTransforms() {
 
 void HelixSlice::Setup(int index, float /*rotation*/, std::int32_t obstacleMask) {
     SceneNode& node = Node();
+    m_towerIndex = index;
     node.SetName(NumberedName("Slice", index, 3).text);
     node.SetPosition({0.0f, -2.5f * static_cast<float>(index), 0.0f});
     node.SetLocalRotation(Quat::Euler(0.0f, -5.0f * static_cast<float>(index), 0.0f));

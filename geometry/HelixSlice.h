@@ -27,6 +27,8 @@ public:
 
     // In use by the tower; stays true until a pass or break animation has finished.
     bool Active() const { return m_active; }
+    // The tower level of the last placing Setup; -1 before the first.
+    int TowerIndex() const { return m_towerIndex; }
     void SetActive(bool active) { m_active = active; }
     const SliceThemeDescription& Theme() const { return m_sliceTheme; }
     void SetTheme(const SliceThemeDescription& theme) { m_sliceTheme = theme; }
@@ -70,6 +72,7 @@ private:
     Routine Animation(float delay, bool breaking);
 
     bool m_active = false;
+    int m_towerIndex = -1;
     std::vector<std::unique_ptr<HelixSliceBit>> m_bits;
     std::vector<eBitType> m_bitsTypes;
     std::vector<Vec3> m_defaultPositions;

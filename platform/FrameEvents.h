@@ -1,8 +1,11 @@
 #pragma once
-// What happened in the current frame, as short fixed names ("Bounce", "ClearTopSlice"), for traces,
-// tests and bug reports. Recording stores the pointer to a string literal: nothing is allocated once
-// the buffer has grown to a frame's worth.
+// What happened since the host last looked, as short fixed names ("Bounce", "ClearTopSlice"), for
+// traces, tests and bug reports. The host reads the list after each frame and clears it; what a control
+// does between frames is then counted with the frame that follows. Recording stores the pointer to a
+// string literal in storage sized once: when no host ever clears the list, it stops at its capacity
+// instead of growing.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +15,14 @@ namespace tumbler {
 
 class FrameEvents : public WorldService {
 public:
-    explicit FrameEvents(World&) { events_.reserve(64); }
+    static constexpr std::size_t kCapacity = 256;
 
-    // name must outlive the frame: pass a string literal.
-    void Record(const char* name) { events_.push_back(name); }
+    explicit FrameEvents(World&) { events_.reserve(kCapacity); }
+
+    // name must outlive the list: pass a string literal.
+    void Record(const char* name) {
+        if (events_.size() < kCapacity) events_.push_back(name);
+    }
     const std::vector<const char*>& Events() const { return events_; }
     bool Contains(std::string_view name) const {
         for (const char* e : events_) {
@@ -23,7 +30,6 @@ public:
         }
         return false;
     }
-    // The host clears the list before each frame.
     void Clear() { events_.clear(); }
 
 private:

@@ -79,8 +79,14 @@ struct MeshHit {
     Vec3 e1{}, e2{};  // local edges of the hit triangle, for its normal
 };
 
-// Two-sided Moller-Trumbore over every triangle, in the mesh's local space. The local ray keeps the
-// world ray's parameter (the map is affine), so t is the world distance for a unit world direction.
+// Moller-Trumbore over every triangle, in the mesh's local space. The local ray keeps the world ray's
+// parameter (the map is affine), so t is the world distance for a unit world direction.
+// Only front faces count, as in every engine's mesh colliders: a triangle's front is the side from
+// which its corners run clockwise, so its front normal is cross(b - a, c - a) and a ray meets the
+// front when the determinant below is positive. A ray that starts inside a closed mesh therefore
+// passes out through its back faces: the ball, still inside the slice it has just smashed, sees the
+// slice below. The test runs in the mesh's own space, so a mirrored node keeps its mesh's front as a
+// mirrored picture of it would.
 bool CastTriangles(const Mesh& mesh, Vec3 o, Vec3 d, float limit, MeshHit& out) {
     const auto& pos = mesh.Positions();
     const auto& tri = mesh.Triangles();
@@ -94,7 +100,7 @@ bool CastTriangles(const Mesh& mesh, Vec3 o, Vec3 d, float limit, MeshHit& out) 
         Vec3 e2 = pos[c] - pos[a];
         Vec3 p = Cross(d, e2);
         float det = Dot(e1, p);
-        if (det == 0.0f)
+        if (!(det > 0.0f))
             continue;
         float inv = 1.0f / det;
         Vec3 s = o - pos[a];

@@ -32,7 +32,8 @@ public:
     void SetGravity(Vec3 gravity);
 
     // The nearest hit within maxDistance (world units along the normalised direction; infinity is
-    // fine) among registered colliders. Both faces of a triangle count. Returns false, leaving hit
+    // fine) among registered colliders. Only front faces count (corners clockwise seen from the front), so a ray
+    // that starts inside a closed mesh leaves it unseen. Returns false, leaving hit
     // alone, on a miss, on a zero or non-finite direction and on a negative or NaN distance.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
 

@@ -18,11 +18,11 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// A flat 2 x 2 square in the local xz plane, centred on the origin.
+// A flat 2 x 2 square in the local xz plane, centred on the origin, its front facing up.
 std::shared_ptr<Mesh> Square() {
     auto mesh = std::make_shared<Mesh>();
     std::vector<Vec3> p{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-    std::vector<std::uint32_t> t{0, 1, 2, 0, 2, 3};
+    std::vector<std::uint32_t> t{0, 2, 1, 0, 3, 2};
     mesh->SetPositions(p);
     mesh->SetTriangles(t);
     return mesh;
@@ -62,12 +62,34 @@ TEST_F(PhysicsTest, ReturnsTheNearestHitWhateverTheRegistrationOrder) {
     EXPECT_TRUE(Near(hit.normal, Vec3::Up()));
 }
 
-TEST_F(PhysicsTest, BothFacesCountAndTheNormalFacesTheRay) {
+TEST_F(PhysicsTest, OnlyFrontFacesCount) {
     AddSquare("s", {0, 0, 0});
     RaycastHit hit;
-    ASSERT_TRUE(physics.Raycast({0, -3, 0}, Vec3::Up(), kInf, hit));
+    EXPECT_FALSE(physics.Raycast({0, -3, 0}, Vec3::Up(), kInf, hit));
+    ASSERT_TRUE(physics.Raycast({0, 3, 0}, Vec3::Down(), kInf, hit));
     EXPECT_FLOAT_EQ(hit.distance, 3.0f);
-    EXPECT_TRUE(Near(hit.normal, Vec3::Down()));
+    EXPECT_TRUE(Near(hit.normal, Vec3::Up()));
+}
+
+TEST_F(PhysicsTest, ARayStartingInsideAClosedMeshSeesWhatLiesBelowIt) {
+    // A closed box from y = -2 to 0, faces outwards, over a square at y = -2.5: like the ball inside
+    // the slice it has just smashed, over the next slice.
+    auto box = std::make_shared<Mesh>();
+    std::vector<Vec3> p{{-1, -2, -1}, {1, -2, -1}, {1, -2, 1}, {-1, -2, 1},
+                        {-1, 0, -1},  {1, 0, -1},  {1, 0, 1},  {-1, 0, 1}};
+    // Clockwise seen from outside on every face.
+    std::vector<std::uint32_t> t{4, 6, 5, 4, 7, 6,  0, 1, 2, 0, 2, 3,  0, 4, 5, 0, 5, 1,
+                                 2, 6, 7, 2, 7, 3,  0, 3, 7, 0, 7, 4,  1, 5, 6, 1, 6, 2};
+    box->SetPositions(p);
+    box->SetTriangles(t);
+    AddSquare("box", {0, 0, 0}, nullptr, box);
+    MeshCollider& below = AddSquare("below", {0, -2.5f, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(CastDown({0.2f, 3, 0.3f}, hit));
+    EXPECT_EQ(hit.collider->Node().Name(), "box");  // from outside the box is seen
+    ASSERT_TRUE(CastDown({0.2f, -1, 0.3f}, hit));
+    EXPECT_EQ(hit.collider, &below);
+    EXPECT_FLOAT_EQ(hit.distance, 1.5f);
 }
 
 TEST_F(PhysicsTest, DistanceIsInWorldUnitsForAnUnnormalisedDirection) {
@@ -81,7 +103,7 @@ TEST_F(PhysicsTest, NothingBehindTheOriginCounts) {
     // One mesh of two layers, y = 0 and y = -1; the ray starts between them, inside the bounds.
     auto slab = std::make_shared<Mesh>();
     std::vector<Vec3> p{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}};
-    std::vector<std::uint32_t> t{0, 1, 2, 3, 4, 5};
+    std::vector<std::uint32_t> t{0, 2, 1, 3, 5, 4};
     slab->SetPositions(p);
     slab->SetTriangles(t);
     AddSquare("slab", {0, 0, 0}, nullptr, slab);
@@ -171,8 +193,20 @@ TEST_F(PhysicsTest, CastsThroughRotatedScaledAndParentedNodes) {
          .hits = true,
          .point = {1.9f, 2, -1.9f},
          .normal = Vec3::Up()},
-        {.name = "mirrored by a negative scale",
+        {.name = "turned over by two negative scales: its front faces down",
          .child = {.scale = {-1, -1, 1}},
+         .origin = {0.5f, -5, 0.5f},
+         .direction = Vec3::Up(),
+         .hits = true,
+         .point = {0.5f, 0, 0.5f},
+         .normal = Vec3::Down()},
+        {.name = "turned over: nothing from above",
+         .child = {.scale = {-1, -1, 1}},
+         .origin = {0.5f, 5, 0.5f},
+         .direction = down,
+         .hits = false},
+        {.name = "mirrored by one negative scale: still facing up",
+         .child = {.scale = {-1, 1, 1}},
          .origin = {0.5f, 5, 0.5f},
          .direction = down,
          .hits = true,

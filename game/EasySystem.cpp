@@ -1,0 +1,79 @@
+#include "game/EasySystem.h"
+
+#include <typeinfo>
+
+#include "game/EasyGame.h"
+#include "platform/Analytics.h"
+#include "platform/SceneNode.h"
+#include "platform/World.h"
+#include "shell/EasyAudio.h"
+#include "shell/EasyHaptic.h"
+#include "shell/EasySaveData.h"
+
+namespace tumbler {
+
+EasySystem* EasySystem::m_instance = nullptr;
+
+namespace {
+constexpr int kTargetFrameRate = 60;
+}
+
+EasySystem::~EasySystem() {
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+void EasySystem::OnDestroy() {
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+EasyGame* EasySystem::CurrentGame() {
+    return m_instance != nullptr ? m_instance->currentGame : nullptr;
+}
+
+void EasySystem::ForgetGame(const EasyGame& game) {
+    if (m_instance != nullptr && m_instance->currentGame == &game)
+        m_instance->currentGame = nullptr;
+}
+
+void EasySystem::OnCreate() {
+    GetWorld().Clock().SetTargetFrameRate(kTargetFrameRate);
+    m_instance = this;
+    if (gameTemplates.size() == 1 && gameTemplates.front() != nullptr) {
+        currentGame = CreateGame(*gameTemplates.front());
+    }
+    RestoreSwitches();
+}
+
+EasyGame* EasySystem::CreateGame(const EasyGame& gameTemplate) {
+    World& world = GetWorld();
+    SceneNode& node = world.Clone(gameTemplate.Node(), nullptr);
+    // A template kept inactive itself makes an inactive clone; the one game has to run.
+    node.SetActive(true);
+    EasyGame* game = node.GetComponent<EasyGame>();
+    if (game == nullptr) {
+        world.Logger().Write("EasySystem: the game template did not clone into a game");
+        return nullptr;
+    }
+    if (typeid(*game) != typeid(gameTemplate)) {
+        world.Logger().Write(
+            "EasySystem: the game's clone lost the template's type; is TUMBLER_CLONABLE "
+            "missing from the game class?");
+    }
+    return game;
+}
+
+void EasySystem::RestoreSwitches() {
+    const bool soundEnabled = EasySaveData::GetIntValue("SoundEnabled", 1) == 1;
+    const bool hapticsEnabled = EasySaveData::GetIntValue("HapticsEnabled", 1) == 1;
+    // Both services write their switch back and save the file.
+    EasyAudio::SetEnabled(soundEnabled, false);
+    EasyHaptic::SetEnabled(hapticsEnabled);
+}
+
+void EasySystem::OnFirstFrame() {
+    GetWorld().Service<Analytics>().Initialise();
+}
+
+}  // namespace tumbler

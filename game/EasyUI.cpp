@@ -1,0 +1,256 @@
+#include "game/EasyUI.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "game/EasyGame.h"
+#include "game/EasySystem.h"
+#include "platform/SceneNode.h"
+#include "platform/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/TextLabel.h"
+#include "shell/EasyAudio.h"
+#include "shell/EasyHaptic.h"
+#include "shell/EasyInput.h"
+
+namespace tumbler {
+
+EasyUI* EasyUI::m_instance = nullptr;
+Canvas* EasyUI::m_gameCanvas = nullptr;
+
+namespace {
+
+// Elements this deep or deeper below the search root are out of reach by name.
+constexpr int kMaxSearchDepth = 20;
+
+constexpr float kShowDelay = 0.25f;
+constexpr float kHideDelay = 0.0f;
+constexpr float kSwitchDuration = 0.25f;
+
+// Shortest decimal form that reads back as the same float ("0.25", "0", "1.5").
+std::string Shortest(float value) {
+    std::array<char, 32> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+std::string TransitionLine(std::string_view verb, std::string_view name, float delay, float duration) {
+    std::string line(verb);
+    line += name;
+    line += " Delay: ";
+    line += Shortest(delay);
+    line += " Duration: ";
+    line += Shortest(duration);
+    return line;
+}
+
+void ToUpperAscii(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+}
+
+bool IsCurrentGameInProgress() {
+    const EasyGame* game = EasySystem::CurrentGame();
+    return game != nullptr && game->GameInProgress();
+}
+
+}  // namespace
+
+EasyUI::EasyUI() {
+    m_instance = this;
+}
+
+EasyUI::~EasyUI() {
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+void EasyUI::OnDestroy() {
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+void EasyUI::OnCreate() {
+    // Touches on the menus' controls must not also count as game touches.
+    EasyInput::AddGraphicsRaycaster(Node().GetComponent<GraphicRaycaster>());
+    m_labels.clear();
+    FindLabelsRecursive(Node());
+}
+
+void EasyUI::FindLabelsRecursive(SceneNode& t) {
+    if (TextLabel* label = t.GetComponent<TextLabel>())
+        m_labels.push_back(label);
+    for (SceneNode* child : t.Children())
+        FindLabelsRecursive(*child);
+}
+
+void EasyUI::Update() {
+    const bool inProgress = IsCurrentGameInProgress();
+    if (!m_gameWasInProgress && inProgress) {
+        Hide("MainMenu", kHideDelay, kSwitchDuration, false);
+        Hide("HowToPlay", kHideDelay, kSwitchDuration, false);
+        Show("InGameUI", kShowDelay, kSwitchDuration, false);
+    }
+    m_gameWasInProgress = inProgress;
+}
+
+// The label list owns nothing. The world frees what was destroyed only after the late updates, so
+// dropping destroyed labels here (and before every lookup) keeps the list off freed labels; only a
+// label destroyed by a later late update of the same frame would slip through.
+void EasyUI::LateUpdate() {
+    DropDestroyedLabels();
+}
+
+void EasyUI::DropDestroyedLabels() {
+    std::erase_if(m_labels, [](const TextLabel* label) { return label->IsDestroyed(); });
+}
+
+void EasyUI::Log(const std::string& line) {
+    if (m_instance != nullptr)
+        m_instance->GetWorld().Logger().Write(line);
+}
+
+void EasyUI::SetTimeScale(float scale) {
+    if (m_instance != nullptr)
+        m_instance->GetWorld().Clock().SetTimeScale(scale);
+}
+
+void EasyUI::Show(std::string_view elementName, float delay, float duration, bool windowOnly) {
+    Log(TransitionLine("Show: ", elementName, delay, duration));
+    Transition(elementName, 0.0f, 1.0f, delay, duration, windowOnly);
+}
+
+void EasyUI::Hide(std::string_view elementName, float delay, float duration, bool windowOnly) {
+    Log(TransitionLine("Hide: ", elementName, delay, duration));
+    Transition(elementName, 1.0f, 0.0f, delay, duration, windowOnly);
+}
+
+void EasyUI::ShowInternal(std::string_view menuName, float delay, float duration) {
+    Show(menuName, delay, duration, false);
+}
+
+void EasyUI::HideInternal(std::string_view menuName, float delay, float duration) {
+    Hide(menuName, delay, duration, false);
+}
+
+void EasyUI::SetGameUI(Canvas* /*canvas*/) {}
+
+void EasyUI::FindRecursive(SceneNode* t, std::string_view searchedName, std::vector<SceneNode*>& list,
+                           int depth) {
+    if (depth == kMaxSearchDepth || t == nullptr)
+        return;
+    if (t->Name() == searchedName)
+        list.push_back(t);
+    for (SceneNode* child : t->Children())
+        FindRecursive(child, searchedName, list, depth + 1);
+}
+
+void EasyUI::Transition(std::string_view elementName, float /*startValue*/, float endValue, float /*delay*/,
+                        float /*duration*/, bool windowOnly) {
+    if (m_instance == nullptr)
+        return;
+    const bool active = endValue >= 1.0f;
+    SceneNode* managerNode = &m_instance->Node();
+    SceneNode* gameCanvasNode = m_gameCanvas != nullptr ? &m_gameCanvas->Node() : nullptr;
+
+    std::vector<SceneNode*> found;
+    if (gameCanvasNode != nullptr)
+        FindRecursive(gameCanvasNode, elementName, found, 0);
+    FindRecursive(managerNode, elementName, found, 0);
+    if (gameCanvasNode != nullptr) {
+        FindRecursive(gameCanvasNode, std::string(elementName) + "Extension", found, 0);
+    }
+
+    int windowsSwitched = 0;
+    for (SceneNode* node : found) {
+        SceneNode* parent = node->Parent();
+        const bool isWindow = parent != nullptr && (parent == managerNode || parent == gameCanvasNode);
+        if (!isWindow) {
+            if (!windowOnly)
+                node->SetActive(active);
+            continue;
+        }
+        Log("Showing / Hiding Window: " + std::string(elementName));
+        // One window per name, except the game canvas's extensions, which go along with it.
+        if (windowsSwitched >= 1 && node->Name().find("Extension") == std::string::npos)
+            continue;
+        node->SetActive(active);
+        ++windowsSwitched;
+    }
+}
+
+void EasyUI::SetLabel(std::string_view labelName, std::string_view value, bool toUpper) {
+    if (m_instance == nullptr)
+        return;
+    std::string text(value);
+    if (toUpper)
+        ToUpperAscii(text);
+    m_instance->DropDestroyedLabels();
+    for (TextLabel* label : m_instance->m_labels) {
+        if (label->Node().Name() == labelName)
+            label->SetText(text);
+    }
+}
+
+void EasyUI::SetLabelFontSize(std::string_view labelName, float fontSize) {
+    if (m_instance == nullptr)
+        return;
+    m_instance->DropDestroyedLabels();
+    for (TextLabel* label : m_instance->m_labels) {
+        if (label->Node().Name() == labelName)
+            label->fontSize = fontSize;
+    }
+}
+
+TextLabel* EasyUI::GetLabel(std::string_view name) {
+    if (m_instance == nullptr)
+        return nullptr;
+    m_instance->DropDestroyedLabels();
+    for (TextLabel* label : m_instance->m_labels) {
+        if (label->Node().Name() == name)
+            return label;
+    }
+    return nullptr;
+}
+
+void EasyUI::ButtonPressed(std::string_view buttonName) {
+    Log("Button pressed: " + std::string(buttonName));
+    if (buttonName == "ButtonSettings") {
+        Show("Settings", kShowDelay, kSwitchDuration, false);
+        Hide("MainMenu", kHideDelay, kSwitchDuration, false);
+    } else if (buttonName == "ButtonPause") {
+        Show("MenuPause", kShowDelay, kSwitchDuration, false);
+        Hide("InGameUI", kHideDelay, kSwitchDuration, false);
+        SetTimeScale(0.0f);
+    } else if (buttonName == "ButtonPauseClose") {
+        Hide("MenuPause", kHideDelay, kSwitchDuration, false);
+        Show("InGameUI", kShowDelay, kSwitchDuration, false);
+        SetTimeScale(1.0f);
+    } else if (buttonName == "ButtonSummaryRestart" || buttonName == "ButtonPauseRestart" ||
+               buttonName == "ButtonSummaryNextLevel") {
+        Hide("MenuPause", kHideDelay, kSwitchDuration, false);
+        Hide("Summary", kHideDelay, kSwitchDuration, false);
+        if (m_instance != nullptr)
+            m_instance->m_gameWasInProgress = false;
+        SetTimeScale(1.0f);
+        if (EasyGame* game = EasySystem::CurrentGame())
+            game->StartNewGameInternal();
+    }
+}
+
+void EasyUI::ToggleButtonPressed(std::string_view buttonName, std::string_view buttonValue) {
+    const bool wasOn = buttonValue == "On";
+    if (!wasOn && buttonValue != "Off")
+        return;
+    if (buttonName == "ButtonSound") {
+        EasyAudio::SetEnabled(!wasOn, false);
+    } else if (buttonName == "ButtonHaptics") {
+        EasyHaptic::SetEnabled(!wasOn);
+    }
+}
+
+}  // namespace tumbler

@@ -1,0 +1,14 @@
+#pragma once
+// `tumbler --headless`: the real scene with no window and no sound device, stepped at a fixed frame
+// delta as fast as it goes, with scripted input or the autoplayer, a per-frame trace and a summary.
+// Same seed, same script, same frame rate: the same trace, byte for byte.
+
+#include <string>
+#include <vector>
+
+namespace tumbler {
+
+// Returns the process exit code: 0 done, 2 bad arguments or input script, 3 content or start-up failure.
+int RunHeadless(const std::vector<std::string>& args);
+
+}  // namespace tumbler

@@ -1,0 +1,29 @@
+#pragma once
+// Command-line options of `tumbler --headless`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tumbler {
+
+struct RunnerOptions {
+    std::uint64_t seed = 1;
+    double fps = 60.0;
+    double seconds = 60.0;  // of real time; ignored when frames is set
+    std::int64_t frames = -1;
+    int games = -1;         // stop after this many ended games; -1: no limit
+    std::string dataDir;    // empty: a fresh temporary folder, removed at the end
+    std::string inputFile;
+    std::string traceFile;
+    bool autoplay = false;
+
+    std::int64_t FrameBudget() const;
+
+    // Parses the arguments after "--headless"; on a bad one, error says which and why.
+    static std::optional<RunnerOptions> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace tumbler

@@ -1,0 +1,61 @@
+#include "scene/GameScene.h"
+
+#include "game/EasySystem.h"
+#include "game/ShellAssembly.h"
+#include "game/Tumbler.h"
+#include "platform/Camera.h"
+#include "platform/MeshDisplay.h"
+#include "platform/World.h"
+#include "platform/ui/UiEventSystem.h"
+#include "scene/SceneAssets.h"
+#include "scene/SceneParts.h"
+#include "scene/sound/SoundSynthesizer.h"
+#include "scene/sound/SynthesizedAudioClips.h"
+#include "shell/EasyAudio.h"
+#include "shell/EasyHaptic.h"
+#include "tower/EasyGameCamera.h"
+#include "tower/Player.h"
+
+namespace tumbler {
+
+std::optional<GameScene> GameScene::Build(World& world, const Content& content, std::string& error) {
+    if (content.themes.empty() || content.schemes.empty()) {
+        error = "the content needs at least one slice theme and one colour scheme";
+        return std::nullopt;
+    }
+    SceneAssets& assets = world.Service<SceneAssets>();
+    for (const NamedScheme& s : content.schemes) assets.schemes.push_back(std::make_shared<ColorScheme>(s.scheme));
+
+    // The services first: their creation steps must precede the bootstrap's, and the input digest must
+    // be updated before anything that reads it.
+    ShellAssembly shell(world);
+    shell.Audio().m_sfx = SynthesizeAudioClips(EffectClipNames());
+    shell.Audio().m_music = SynthesizeAudioClips(MusicClipNames());
+    world.CreateNode("EventSystem").AddComponent<UiEventSystem>();
+
+    // The camera rig comes before the game, whose initialisation hangs the backdrop under it.
+    GameScene scene;
+    scene.camera = &BuildCameraRig(world, content.tuning);
+    scene.uiRoot = &BuildWindowManager(world, content);
+
+    SceneNode& templates = world.CreateNode("Templates");
+    templates.SetActive(false);
+    Tumbler& gameTemplate = BuildGameTemplate(world, content, templates, *scene.camera);
+
+    shell.System().gameTemplates = {&gameTemplate};
+    shell.Start();
+
+    scene.game = dynamic_cast<Tumbler*>(EasySystem::CurrentGame());
+    if (scene.game == nullptr) {
+        error = "the bootstrap did not create the game from its template";
+        return std::nullopt;
+    }
+    scene.ball = scene.game->m_playerBall;
+    scene.gameUi = scene.game->Node().FindChild("GameCanvas");
+    ShowStoredSwitches(*scene.uiRoot);
+    BuildBackdropEffects(world, content.tuning, *scene.camera);
+    world.Clock().MarkLevelLoaded();
+    return scene;
+}
+
+}  // namespace tumbler

@@ -1,0 +1,32 @@
+#pragma once
+// Assembles the whole game world from the content, the way an editor's scene would: the shell
+// services in their start-up order, the camera rig, the window manager's canvas, and the game template
+// that the bootstrap turns into the one game. After Build the world is ready for its first frame.
+
+#include <optional>
+#include <string>
+
+#include "platform/AudioClip.h"
+#include "scene/content/Content.h"
+
+namespace tumbler {
+
+class EasyGameCamera;
+class Player;
+class SceneNode;
+class Tumbler;
+class World;
+
+struct GameScene {
+    Tumbler* game = nullptr;      // the live game, created by the bootstrap from its template
+    Player* ball = nullptr;
+    EasyGameCamera* camera = nullptr;
+    SceneNode* uiRoot = nullptr;  // the window manager's canvas
+    SceneNode* gameUi = nullptr;  // the game's own canvas
+
+    // Builds the scene into world. The world's services (storage folder, devices) must be set first.
+    // Fails only on content the scene cannot use, with the reason in error.
+    static std::optional<GameScene> Build(World& world, const Content& content, std::string& error);
+};
+
+}  // namespace tumbler

@@ -1,0 +1,62 @@
+// The game template: the game itself with its tower node, the ball, the shadow and splat templates,
+// and the game's own canvas. The bootstrap clones it into the one game.
+
+#include "game/Tumbler.h"
+#include "platform/ParticleEmitter.h"
+#include "platform/World.h"
+#include "scene/SceneAssets.h"
+#include "scene/SceneParts.h"
+#include "tower/EasyGameCamera.h"
+#include "tower/Player.h"
+
+namespace tumbler {
+
+namespace {
+Material MakeMaterial(const char* name, Material::Shading shading, ColorF color, Material::Blend blend,
+                      bool depthWrite) {
+    Material m;
+    m.name = name;
+    m.shading = shading;
+    m.color = color;
+    m.blend = blend;
+    m.depthWrite = depthWrite;
+    return m;
+}
+}  // namespace
+
+Tumbler& BuildGameTemplate(World& world, const Content& content, SceneNode& parent, EasyGameCamera& camera) {
+    SceneAssets& assets = world.Service<SceneAssets>();
+    const Tuning& tuning = content.tuning;
+
+    SceneNode& root = world.CreateNode("Tumbler", &parent);
+    Tumbler& game = root.AddComponent<Tumbler>();
+    game.m_gameID = tuning.gameId;
+    game.m_saveDataVersion = tuning.saveDataVersion;
+    game.m_sliceMaterial = assets.Add(
+        MakeMaterial("Slice", Material::Shading::VertexColor, ColorF::White(), Material::Blend::Opaque, true));
+    game.m_outlineMaterial = assets.Add(
+        MakeMaterial("Outline", Material::Shading::Unlit, ColorF(0, 0, 0, 0.25f), Material::Blend::Alpha, false));
+    game.m_backgroundMaterial = assets.Add(
+        MakeMaterial("Background", Material::Shading::Unlit, ColorF::White(), Material::Blend::Opaque, false));
+    for (const NamedTheme& t : content.themes) game.m_slicesThemes.push_back(t.theme);
+    game.m_colorSchemes = assets.schemes;
+    game.m_slicesPoolSize = tuning.slicesPoolSize;
+    game.m_zoneLength = tuning.zoneLength;
+    game.m_smashingMode = &assets.smashingMode;
+    game.m_feverCounter = &assets.feverCounter;
+    game.m_feverActive = &assets.feverActive;
+    if (SceneNode* flakes = camera.Node().FindChild("BackgroundParticles")) {
+        for (SceneNode* n : flakes->Children()) {
+            if (auto* e = n->GetComponent<ParticleEmitter>()) game.m_backgroundParticles.push_back(e);
+        }
+    }
+
+    game.m_levelObject = &world.CreateNode("Tower", &root);
+    Player& ball = BuildBall(world, tuning, root);
+    ball.m_tumbler = &game;
+    game.m_playerBall = &ball;
+    BuildGameCanvas(world, content, root, game);
+    return game;
+}
+
+}  // namespace tumbler

@@ -1,0 +1,144 @@
+// The game's own canvas: the points at the top, the fever meter, the start prompt and logo, the best
+// score, the end-of-game panel, the continue panel with its countdown, and the privacy panel. It is
+// laid out on a smaller reference resolution than the window manager's, so the game's numbers (the
+// points' size 74) read large on a phone.
+
+#include "game/EasySystem.h"
+#include "game/PrivacyPolicyModal.h"
+#include "game/SkipCountdown.h"
+#include "game/TopScore.h"
+#include "game/Tumbler.h"
+#include "platform/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GraphicRaycaster.h"
+#include "platform/ui/Image.h"
+#include "scene/Pulse.h"
+#include "scene/SceneParts.h"
+#include "scene/assets/Primitives.h"
+#include "scene/ui/UiFactory.h"
+
+namespace tumbler {
+
+namespace {
+const ColorF kAccent{1.0f, 0.24f, 0.5f, 1.0f};
+const ColorF kPanel{0.08f, 0.07f, 0.16f, 0.78f};
+
+// Controls reach the live game at the moment they are pressed, never a template's copy.
+Tumbler* LiveGame() { return dynamic_cast<Tumbler*>(EasySystem::CurrentGame()); }
+
+PrivacyPolicyModal* LivePrivacyPanel() {
+    Tumbler* game = LiveGame();
+    SceneNode* panel = game != nullptr ? game->Node().FindDescendant("PrivacyPolicy") : nullptr;
+    return panel != nullptr ? panel->GetComponent<PrivacyPolicyModal>() : nullptr;
+}
+
+void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler& game, const Tuning& tuning,
+                        const std::shared_ptr<Sprite>& pill, const std::shared_ptr<Sprite>& ring) {
+    SceneNode& menu = ui.Rect(canvas, "ReviveMenu", Anchor::Fill(), {0, 0});
+    menu.SetActive(false);
+    SceneNode& dim = ui.Rect(menu, "Dim", Anchor::Fill(), {0, 0});
+    ui.Picture(dim, nullptr, kPanel, true);
+    SceneNode& title = ui.Rect(menu, "Title", Anchor::Center(), {560, 120}, {0, 230});
+    ui.Label(title, "CONTINUE?", 64, ColorF::White());
+
+    SceneNode& countdown = ui.Rect(menu, "Countdown", Anchor::Center(), {170, 170}, {0, 60});
+    Image& fill = ui.Picture(countdown, ring, kAccent);
+    fill.fillMethod = FillMethod::Radial;
+    Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -110}, "CONTINUE",
+                                   kAccent, ColorF::White(), pill);
+    revive.onClick = [] {
+        if (Tumbler* g = LiveGame()) g->ContinueTheGame();
+    };
+    game.ReviveButton = &revive;
+
+    Button& skip = ui.TextButton(menu, "SkipButton", Anchor::Center(), {260, 80}, {0, -230}, "NO THANKS",
+                                 ColorF(1, 1, 1, 0.18f), ColorF::White(), pill);
+    skip.Node().SetActive(false);
+    skip.onClick = [] {
+        if (Tumbler* g = LiveGame()) g->GameOver(false);
+    };
+
+    SkipCountdown& sc = menu.AddComponent<SkipCountdown>();
+    sc.CountdownAmount = tuning.skipCountdownSeconds;
+    sc.SkipButtonGO = &skip.Node();
+    sc.CountdownImageGO = &countdown;
+    sc.CountdownImage = &fill;
+    game.m_reviveMenu = &menu;
+    (void)world;
+}
+
+void BuildPrivacyPanel(UiFactory& ui, SceneNode& canvas, const Tuning& tuning, const std::shared_ptr<Sprite>& pill) {
+    SceneNode& panel = ui.Rect(canvas, "PrivacyPolicy", Anchor::Bottom(), {560, 240}, {0, 24});
+    ui.Picture(panel, pill, kPanel, true);
+    SceneNode& text = ui.Rect(panel, "Text", Anchor::Fill(), {-40, -110}, {0, 45});
+    TextLabel& l = ui.Label(text, "We keep your scores on this device only.", 24, ColorF::White());
+    l.wordWrap = true;
+    Button& read = ui.TextButton(panel, "ReadPolicy", Anchor::Bottom(), {230, 70}, {-130, 24}, "PRIVACY",
+                                 ColorF(1, 1, 1, 0.2f), ColorF::White(), pill);
+    read.onClick = [] {
+        if (PrivacyPolicyModal* m = LivePrivacyPanel()) m->OpenPrivacyPolicy();
+    };
+    Button& accept = ui.TextButton(panel, "AcceptPolicy", Anchor::Bottom(), {230, 70}, {130, 24}, "OK", kAccent,
+                                   ColorF::White(), pill);
+    accept.onClick = [] {
+        if (PrivacyPolicyModal* m = LivePrivacyPanel()) m->Accept();
+    };
+    PrivacyPolicyModal& modal = panel.AddComponent<PrivacyPolicyModal>();
+    modal.PrivacyPolicyUrl = tuning.privacyPolicyUrl;
+}
+}  // namespace
+
+SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& gameNode, Tumbler& game) {
+    UiFactory ui(world);
+    auto pill = RoundedRect(256, 128, 64, "Pill");
+    auto ring = SoftDisc(128, 0.9f, "Ring");
+
+    SceneNode& canvasNode = world.CreateNode("GameCanvas", &gameNode);
+    Canvas& canvas = canvasNode.AddComponent<Canvas>();
+    canvas.referenceResolution = {600.0f, 1066.0f};
+    canvas.sortOrder = 5;
+    canvasNode.AddComponent<GraphicRaycaster>();
+
+    // Faded to transparent at every game start; kept as the end-of-game backdrop.
+    SceneNode& over = ui.Rect(canvasNode, "GameOverScreen", Anchor::Fill(), {0, 0});
+    ui.Picture(over, nullptr, ColorF(0.05f, 0.03f, 0.1f, 0.0f));
+    game.m_gameOverScreen = &over;
+    SceneNode& overLabel = ui.Rect(canvasNode, "GameOverLabel", Anchor::Center(), {560, 120}, {0, 120});
+    game.m_gameOverLabel = &ui.Label(overLabel, "GAME OVER", 60, ColorF(1, 1, 1, 0.0f));
+
+    SceneNode& points = ui.Rect(canvasNode, "PointsLabel", Anchor::Top(), {560, 200}, {0, -40});
+    game.m_pointsLabel = &ui.Label(points, "<size=9>\n<size=74>0", 74, ColorF::White());
+    points.SetActive(false);
+
+    SceneNode& meterBack = ui.Rect(canvasNode, "FeverMeterBack", Anchor::Top(), {300, 14}, {0, -205});
+    ui.Picture(meterBack, pill, ColorF(1, 1, 1, 0.25f));
+    SceneNode& meter = ui.Rect(meterBack, "FeverMeter", Anchor::Fill(), {0, 0});
+    Image& meterFill = ui.Picture(meter, pill, ColorF::White());
+    meterFill.fillMethod = FillMethod::Horizontal;
+    meterFill.SetFillAmount(0.0f);
+    game.m_feverMode = &meterFill;
+
+    SceneNode& logo = ui.Rect(canvasNode, "Logo", Anchor::Top(), {580, 160}, {0, -150});
+    ui.Label(logo, "TUMBLER", 96, ColorF::White());
+    game.m_logo = &logo;
+
+    SceneNode& prompt = ui.Rect(canvasNode, "TapToPlay", Anchor::Bottom(), {560, 100}, {0, 300});
+    ui.Label(prompt, "HOLD TO SMASH", 44, ColorF::White());
+    prompt.AddComponent<Pulse>();
+    game.m_tapToPlay = &prompt;
+
+    SceneNode& best = ui.Rect(canvasNode, "StartGameButton", Anchor::TopLeft(), {260, 70}, {28, -28});
+    SceneNode& bestLabel = ui.Rect(best, "TopScoreLabel", Anchor::Fill(), {0, 0});
+    TextLabel& bestText = ui.Label(bestLabel, "BEST 0", 30, ColorF(1, 1, 1, 0.9f), TextAlignment::Left);
+    game.StartGameButton = &best;
+    TopScore& top = best.AddComponent<TopScore>();
+    top.Text = &bestText;
+    game.TopScoreScript = &top;
+
+    BuildContinuePanel(ui, world, canvasNode, game, content.tuning, pill, ring);
+    BuildPrivacyPanel(ui, canvasNode, content.tuning, pill);
+    return canvasNode;
+}
+
+}  // namespace tumbler

@@ -1,0 +1,25 @@
+#pragma once
+// Meshes and pictures the scene draws with, made by code at start-up: the ball's sphere pieces, soft
+// discs for the shadow and the glow, splat blots, rounded panels. Deterministic, and cheap enough to
+// build every run.
+
+#include <memory>
+#include <vector>
+
+#include "platform/Mesh.h"
+#include "platform/Sprite.h"
+
+namespace tumbler {
+
+// A sphere of the given radius cut into `pieces` wedges around the vertical axis, each with its own
+// mesh centred on the sphere's centre (so the pieces assemble when placed at the origin).
+std::vector<std::shared_ptr<Mesh>> SpherePieces(float radius, int pieces, int rings, int segmentsPerPiece);
+
+// A soft round spot: alpha 1 inside `hardness` of the radius, falling smoothly to 0 at the edge.
+std::shared_ptr<Sprite> SoftDisc(int size, float hardness, const char* name);
+// A blot with a wobbly edge and a few droplets around it; the seed picks the shape.
+std::shared_ptr<Sprite> SplatBlot(int size, unsigned seed, const char* name);
+// A rounded rectangle for panels and buttons: white, corner radius in pixels, antialiased edge.
+std::shared_ptr<Sprite> RoundedRect(int width, int height, int radius, const char* name);
+
+}  // namespace tumbler

@@ -1,0 +1,219 @@
+#include "shell/EasyAudio.h"
+
+#include <algorithm>
+
+#include "platform/AudioSource.h"
+#include "platform/World.h"
+#include "shell/EasySaveData.h"
+
+namespace tumbler {
+
+EasyAudio* EasyAudio::m_instance = nullptr;
+bool EasyAudio::m_muted = false;
+
+namespace {
+const std::string& SourceName(const AudioSource& source) {
+    return source.Node().Name();
+}
+}  // namespace
+
+EasyAudio::~EasyAudio() {
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+void EasyAudio::OnCreate() {
+    m_instance = this;
+    // Sound is on until the start-up code applies the stored switch; an earlier world's mute
+    // does not carry into this one.
+    m_muted = false;
+    SetupInternal(m_sfx, m_music);
+}
+
+void EasyAudio::OnDestroy() {
+    if (m_instance == this)
+        m_instance = nullptr;
+}
+
+// --- set-up -------------------------------------------------------------------------------------
+
+void EasyAudio::Setup(ClipList sfxClips, ClipList musicClips) {
+    if (m_instance != nullptr)
+        m_instance->SetupInternal(std::move(sfxClips), std::move(musicClips));
+}
+
+void EasyAudio::SetupInternal(ClipList sfxClips, ClipList musicClips) {
+    World& world = GetWorld();
+    SceneNode& root = world.CreateNode("EasyAudio", &Node());
+    SceneNode& sfx = world.CreateNode("sfx", &root);
+    SceneNode& music = world.CreateNode("music", &root);
+    m_sfx = std::move(sfxClips);
+    BuildSources(sfx, m_sfx, m_sfxSources, m_sfxVolume);
+    m_music = std::move(musicClips);
+    BuildSources(music, m_music, m_musicSources, m_musicVolume);
+}
+
+void EasyAudio::BuildSources(SceneNode& parent, const ClipList& clips, std::vector<AudioSource*>& sources,
+                             std::vector<float>& volumes) {
+    sources.assign(clips.size(), nullptr);
+    volumes.assign(clips.size(), 0.0f);
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        const auto& clip = clips[i];
+        // A hole in the list keeps its place (and its index) with a source that cannot play.
+        SceneNode& node =
+            GetWorld().CreateNode(clip ? std::string_view(clip->Name()) : std::string_view(), &parent);
+        AudioSource& source = node.AddComponent<AudioSource>();
+        source.SetPlayOnCreation(false);
+        source.SetClip(clip);
+        sources[i] = &source;
+    }
+}
+
+// --- playing ------------------------------------------------------------------------------------
+
+void EasyAudio::PlaySfx(std::string_view name, float volume, float minPitch, float maxPitch) {
+    if (m_instance == nullptr)
+        return;
+    const float pitch = m_instance->GetWorld().Rng().Range(minPitch, maxPitch);
+    auto& sources = m_instance->m_sfxSources;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        AudioSource& source = *sources[i];
+        if (SourceName(source) != name || source.IsPlaying())
+            continue;
+        m_instance->m_sfxVolume[i] = volume;
+        source.SetVolume(m_muted ? 0.0f : volume);
+        source.SetPitch(pitch);
+        source.Play();
+        return;
+    }
+}
+
+void EasyAudio::PlayMusic(std::string_view name, float volume, bool loop, bool forceRestart) {
+    if (m_instance == nullptr)
+        return;
+    auto& sources = m_instance->m_musicSources;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        AudioSource& source = *sources[i];
+        if (SourceName(source) != name)
+            continue;
+        if (source.IsPlaying() && forceRestart)
+            source.Stop();
+        if (source.IsPlaying())
+            continue;
+        m_instance->m_musicVolume[i] = volume;
+        source.SetVolume(m_muted ? 0.0f : volume);
+        source.SetLoop(loop);
+        source.Play();
+    }
+}
+
+AudioSource* EasyAudio::GetMusicAudioSource(std::string_view name) {
+    if (m_instance == nullptr)
+        return nullptr;
+    for (AudioSource* source : m_instance->m_musicSources) {
+        if (SourceName(*source) == name)
+            return source;
+    }
+    return nullptr;
+}
+
+// --- ramps --------------------------------------------------------------------------------------
+
+void EasyAudio::ChangeVolume(std::string_view name, float volume, float duration) {
+    if (m_instance == nullptr)
+        return;
+    auto& sources = m_instance->m_musicSources;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        AudioSource* source = sources[i];
+        if (SourceName(*source) == name && source->IsPlaying())
+            m_instance->StartRoutine(m_instance->VolumeRamp(i, source, volume, duration));
+    }
+}
+
+void EasyAudio::StopMusic(std::string_view name, float duration) {
+    if (m_instance == nullptr)
+        return;
+    auto& sources = m_instance->m_musicSources;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        AudioSource* source = sources[i];
+        if (SourceName(*source) == name && source->IsPlaying())
+            m_instance->StartRoutine(m_instance->StopRamp(i, source, duration));
+    }
+}
+
+float* EasyAudio::RememberedMusicVolume(std::size_t index, const AudioSource* source) {
+    // A later Setup replaces the arrays; a ramp on a source of the old tree then remembers nothing.
+    if (index < m_musicSources.size() && m_musicSources[index] == source)
+        return &m_musicVolume[index];
+    return nullptr;
+}
+
+// Ramps move the level asked for, so they obey the mute switch: while muted the track stays
+// silent, and unmuting brings back the level the ramp has reached rather than the one before it.
+void EasyAudio::SetMusicLevel(std::size_t index, AudioSource& source, float level) {
+    if (float* remembered = RememberedMusicVolume(index, &source))
+        *remembered = level;
+    source.SetVolume(m_muted ? 0.0f : level);
+}
+
+Routine EasyAudio::VolumeRamp(std::size_t index, AudioSource* source, float target, float duration) {
+    const float* remembered = RememberedMusicVolume(index, source);
+    const float from = m_muted && remembered != nullptr ? *remembered : source->Volume();
+    if (duration <= 0.0f) {
+        SetMusicLevel(index, *source, target);
+        co_return;
+    }
+    const FrameClock& clock = GetWorld().Clock();
+    float t = 0.0f;
+    while (t < duration) {
+        t += clock.UnscaledDeltaTime();
+        const float k = std::min(1.0f, t / duration);
+        // The last step lands on the target exactly, which from + (target - from) need not.
+        SetMusicLevel(index, *source, k >= 1.0f ? target : from + (target - from) * k);
+        co_await WaitFrame{};
+    }
+}
+
+Routine EasyAudio::StopRamp(std::size_t index, AudioSource* source, float duration) {
+    const float* remembered = RememberedMusicVolume(index, source);
+    const float from = m_muted && remembered != nullptr ? *remembered : source->Volume();
+    const FrameClock& clock = GetWorld().Clock();
+    float t = 0.0f;
+    while (t < duration) {
+        t += clock.UnscaledDeltaTime();
+        SetMusicLevel(index, *source, from * (1.0f - std::min(1.0f, t / duration)));
+        co_await WaitFrame{};
+    }
+    source->Stop();
+    co_await WaitFrame{};
+}
+
+// --- the switch ---------------------------------------------------------------------------------
+
+void EasyAudio::ApplyRemembered(const std::vector<AudioSource*>& sources, const std::vector<float>& volumes) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i]->IsPlaying())
+            sources[i]->SetVolume(m_muted ? 0.0f : volumes[i]);
+    }
+}
+
+void EasyAudio::SetEnabled(bool value, bool systemForcedMute) {
+    m_muted = !value;
+    EasySaveData::SetIntValue(kSoundEnabledKey, value ? 1 : 0, true);
+    if (systemForcedMute)
+        m_muted = true;
+    if (m_instance == nullptr)
+        return;
+    ApplyRemembered(m_instance->m_musicSources, m_instance->m_musicVolume);
+    ApplyRemembered(m_instance->m_sfxSources, m_instance->m_sfxVolume);
+}
+
+void EasyAudio::SystemMute() {
+    SetEnabled(GetEnabled(), true);
+}
+
+void EasyAudio::SystemUnmute() {
+    SetEnabled(EasySaveData::GetIntValue(kSoundEnabledKey, 1) == 1, false);
+}
+
+}  // namespace tumbler

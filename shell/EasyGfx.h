@@ -1,0 +1,32 @@
+#pragma once
+// The scene's library of named sprites, from which icons are looked up by name.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Sprite.h"
+
+namespace tumbler {
+
+class EasyGfx : public Component {
+public:
+    // The one library, set by its constructor and cleared when it goes.
+    static EasyGfx* m_instance;
+
+    // Scene-set; names compare exactly.
+    std::vector<std::shared_ptr<Sprite>> m_sprites;
+
+    EasyGfx();
+    ~EasyGfx() override;
+    EasyGfx(const EasyGfx&) = delete;
+    EasyGfx& operator=(const EasyGfx&) = delete;
+
+    void OnDestroy() override;
+
+    // The first sprite of that name; none without a library, or when no sprite has the name.
+    static std::shared_ptr<Sprite> GetSprite(std::string_view name);
+};
+
+}  // namespace tumbler

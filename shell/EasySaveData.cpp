@@ -1,0 +1,259 @@
+#include "shell/EasySaveData.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/Storage.h"
+#include "platform/World.h"
+#include "shell/SaveStreamCodec.h"
+#include "shell/WrappingAdd.h"
+
+namespace tumbler {
+
+EasySaveData* EasySaveData::Instance = nullptr;
+std::optional<std::string> EasySaveData::SaveDataPrefix;
+
+namespace {
+constexpr std::string_view kTimeFields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+}
+
+EasySaveData::EasySaveData() {
+    Instance = this;
+}
+
+EasySaveData::~EasySaveData() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void EasySaveData::OnCreate() {
+    LoadInternal();
+}
+
+void EasySaveData::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+// --- static forms -------------------------------------------------------------------------------
+
+void EasySaveData::SetIntValue(std::string_view id, std::int32_t value, bool save) {
+    if (Instance)
+        Instance->SetIntValueInternal(id, value, save);
+}
+void EasySaveData::AddIntValue(std::string_view id, std::int32_t value, bool save) {
+    if (Instance)
+        Instance->AddIntValueInternal(id, value, save);
+}
+std::int32_t EasySaveData::GetIntValue(std::string_view id, std::int32_t defaultValue) {
+    return Instance ? Instance->GetIntValueInternal(id, defaultValue) : defaultValue;
+}
+void EasySaveData::SetStringValue(std::string_view id, std::optional<std::string_view> value, bool save) {
+    if (Instance)
+        Instance->SetStringValueInternal(id, value, save);
+}
+std::optional<std::string> EasySaveData::GetStringValue(std::string_view id) {
+    return Instance ? Instance->GetStringValueInternal(id) : std::optional<std::string>(std::string());
+}
+void EasySaveData::SetTimeStamp(std::string_view id, const DateTime& stamp) {
+    if (Instance)
+        Instance->SetTimeStampInternal(id, stamp);
+}
+DateTime EasySaveData::GetTimeStamp(std::string_view id) {
+    return Instance ? Instance->GetTimeStampInternal(id) : DateTime(0, 0, 0, 0, 0, 0);
+}
+void EasySaveData::Reset(std::optional<std::string_view> nameContains, bool exact) {
+    if (Instance)
+        Instance->ResetInternal(nameContains, exact);
+}
+void EasySaveData::Save() {
+    if (Instance)
+        Instance->SaveInternal();
+}
+void EasySaveData::Load() {
+    if (Instance)
+        Instance->LoadInternal();
+}
+
+std::int32_t EasySaveData::FindEmptyNumberedIntSaveSlot(std::string_view id) {
+    std::int32_t n = 0;
+    while (n < INT32_MAX && GetIntValue(std::string(id) + std::to_string(n), -1) != -1)
+        ++n;
+    return n;
+}
+
+std::int32_t EasySaveData::FindEmptyNumberedStringSaveSlot(std::string_view id) {
+    std::int32_t n = 0;
+    while (n < INT32_MAX) {
+        const std::optional<std::string> v = GetStringValue(std::string(id) + std::to_string(n));
+        if (!v || v->empty())
+            break;
+        ++n;
+    }
+    return n;
+}
+
+// --- cells --------------------------------------------------------------------------------------
+
+std::string EasySaveData::Key(std::string_view id) {
+    std::string key = SaveDataPrefix.value_or(std::string());
+    key += id;
+    return key;
+}
+
+IntCell* EasySaveData::FindInt(std::string_view key) {
+    auto it = std::find_if(intCells.begin(), intCells.end(), [&](const IntCell& c) { return c.Id == key; });
+    return it == intCells.end() ? nullptr : &*it;
+}
+const IntCell* EasySaveData::FindInt(std::string_view key) const {
+    return const_cast<EasySaveData*>(this)->FindInt(key);
+}
+StringCell* EasySaveData::FindString(std::string_view key) {
+    auto it = std::find_if(stringCells.begin(), stringCells.end(),
+                           [&](const StringCell& c) { return c.Id == key; });
+    return it == stringCells.end() ? nullptr : &*it;
+}
+const StringCell* EasySaveData::FindString(std::string_view key) const {
+    return const_cast<EasySaveData*>(this)->FindString(key);
+}
+
+void EasySaveData::SetIntValueInternal(std::string_view id, std::int32_t value, bool save) {
+    const std::string key = Key(id);
+    if (IntCell* c = FindInt(key)) {
+        c->Value = value;
+    } else {
+        intCells.emplace_back(key, value);
+    }
+    if (save)
+        SaveInternal();
+}
+
+void EasySaveData::AddIntValueInternal(std::string_view id, std::int32_t value, bool save) {
+    const std::string key = Key(id);
+    if (IntCell* c = FindInt(key)) {
+        c->Value = WrappingAdd(c->Value, value);
+    } else {
+        intCells.emplace_back(key, value);
+    }
+    if (save)
+        SaveInternal();
+}
+
+std::int32_t EasySaveData::GetIntValueInternal(std::string_view id, std::int32_t defaultValue) const {
+    const IntCell* c = FindInt(Key(id));
+    return c ? c->Value : defaultValue;
+}
+
+void EasySaveData::SetStringValueInternal(std::string_view id, std::optional<std::string_view> value,
+                                          bool save) {
+    const std::string key = Key(id);
+    std::optional<std::string> stored;
+    if (value)
+        stored.emplace(*value);
+    if (StringCell* c = FindString(key)) {
+        c->Value = std::move(stored);
+    } else {
+        stringCells.emplace_back(key, std::move(stored));
+    }
+    if (save)
+        SaveInternal();
+}
+
+std::optional<std::string> EasySaveData::GetStringValueInternal(std::string_view id) const {
+    const StringCell* c = FindString(Key(id));
+    return c ? c->Value : std::optional<std::string>(std::string());
+}
+
+void EasySaveData::SetTimeStampInternal(std::string_view id, const DateTime& stamp) {
+    const int values[] = {stamp.Year(), stamp.Month(),  stamp.Day(),
+                          stamp.Hour(), stamp.Minute(), stamp.Second()};
+    // The id handed on carries the prefix and the set adds it once more, so the stored keys hold it
+    // twice; existing save files are keyed that way.
+    const std::string base = Key(id);
+    for (std::size_t i = 0; i < 6; ++i) {
+        SetIntValueInternal(base + std::string(kTimeFields[i]), values[i], i == 5);
+    }
+}
+
+DateTime EasySaveData::GetTimeStampInternal(std::string_view id) const {
+    const std::string base = Key(id);
+    int v[6] = {};
+    for (std::size_t i = 0; i < 6; ++i)
+        v[i] = GetIntValueInternal(base + std::string(kTimeFields[i]), 0);
+    return DateTime(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+void EasySaveData::ResetInternal(std::optional<std::string_view> nameContains, bool exact) {
+    if (!nameContains) {
+        intCells.clear();
+        stringCells.clear();
+        SaveInternal();
+        return;
+    }
+    const std::string_view text = *nameContains;
+    auto matches = [&](const std::string& key) {
+        return exact ? key == text : key.find(text) != std::string::npos;
+    };
+    auto removeFrom = [&](auto& cells) {
+        for (auto it = cells.begin(); it != cells.end();) {
+            if (matches(it->Id)) {
+                GetWorld().Logger().Write("Removing? " + it->Id);
+                it = cells.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    removeFrom(intCells);
+    removeFrom(stringCells);
+}
+
+// --- file ---------------------------------------------------------------------------------------
+
+Storage& EasySaveData::Files() const {
+    return GetWorld().Service<Storage>();
+}
+
+void EasySaveData::Report(const std::string& message) const {
+    GetWorld().Logger().Write("EasySaveData: " + message);
+}
+
+std::string EasySaveData::SavePath() const {
+    const std::string& folder = Files().DataFolder();
+    return folder.empty() ? std::string() : folder + std::string(kFileName);
+}
+
+void EasySaveData::SaveInternal() {
+    const std::string path = SavePath();
+    if (path.empty()) {
+        Report("no data folder is set, so the save file is not written");
+        return;
+    }
+    std::string bytes;
+    SaveStreamCodec::AppendIntCells(bytes, intCells);
+    SaveStreamCodec::AppendStringCells(bytes, stringCells);
+    // Replaced whole and atomically: a crash mid-write leaves the previous file, never a torn one.
+    Files().WriteFileAtomic(path, bytes);
+}
+
+void EasySaveData::LoadInternal() {
+    const std::string path = SavePath();
+    if (path.empty() || !Files().Exists(path))
+        return;
+    std::string bytes;
+    if (!Files().ReadFile(path, bytes)) {
+        Report("\"" + path + "\" could not be read");
+        return;
+    }
+    std::size_t position = 0;
+    std::string error;
+    if (!SaveStreamCodec::ReadIntCells(bytes, position, intCells, error)) {
+        Report("the integer cells of \"" + path + "\" could not be decoded: " + error);
+        return;
+    }
+    if (position < bytes.size() && !SaveStreamCodec::ReadStringCells(bytes, position, stringCells, error)) {
+        Report("the text cells of \"" + path + "\" could not be decoded: " + error);
+    }
+}
+
+}  // namespace tumbler

@@ -1,0 +1,88 @@
+#pragma once
+// The game shell's persistent key/value store: integer cells and text cells under keys prefixed
+// with the running game's identifier, kept in "/playerData.save" in the data folder as two
+// [MS-NRBF] streams. The file is read at creation and written only when a caller asks.
+//
+// The static operations act on Instance, the one store (set by its constructor, cleared when it is
+// destroyed); without a store they do nothing and return their defaults.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/DateTime.h"
+#include "shell/IntCell.h"
+#include "shell/StringCell.h"
+
+namespace tumbler {
+
+class Storage;
+
+class EasySaveData : public Component {
+public:
+    static EasySaveData* Instance;
+    // Put before every id; absent (adding nothing) until a game sets it.
+    static std::optional<std::string> SaveDataPrefix;
+    static constexpr std::string_view kFileName = "/playerData.save";
+
+    // Insertion order. The scene may fill them before the creation step: they are what the store
+    // holds when there is no save file.
+    std::vector<IntCell> intCells;
+    std::vector<StringCell> stringCells;
+
+    EasySaveData();
+    ~EasySaveData() override;
+    EasySaveData(const EasySaveData&) = delete;
+    EasySaveData& operator=(const EasySaveData&) = delete;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    static void SetIntValue(std::string_view id, std::int32_t value, bool save = false);
+    // Adds with 32-bit wrap-around; a missing cell starts at value.
+    static void AddIntValue(std::string_view id, std::int32_t value, bool save = false);
+    static std::int32_t GetIntValue(std::string_view id, std::int32_t defaultValue = 0);
+    static void SetStringValue(std::string_view id, std::optional<std::string_view> value, bool save = false);
+    // "" for a missing key; absent only for a cell whose value is absent.
+    static std::optional<std::string> GetStringValue(std::string_view id);
+    // Six integer cells id+"Year" ... id+"Second" under the prefix twice; writes the file once.
+    static void SetTimeStamp(std::string_view id, const DateTime& stamp);
+    static DateTime GetTimeStamp(std::string_view id);
+    // The lowest n whose slot id+n is free: missing or holding -1 (integers), empty or absent (texts).
+    static std::int32_t FindEmptyNumberedIntSaveSlot(std::string_view id);
+    static std::int32_t FindEmptyNumberedStringSaveSlot(std::string_view id);
+    // Without a text: empties both lists and writes the file. With one: removes the cells whose
+    // stored key contains it (or equals it, when exact), in memory only.
+    static void Reset(std::optional<std::string_view> nameContains = std::nullopt, bool exact = false);
+    static void Save();
+    static void Load();
+
+    void SetIntValueInternal(std::string_view id, std::int32_t value, bool save = false);
+    void AddIntValueInternal(std::string_view id, std::int32_t value, bool save = false);
+    std::int32_t GetIntValueInternal(std::string_view id, std::int32_t defaultValue = 0) const;
+    void SetStringValueInternal(std::string_view id, std::optional<std::string_view> value,
+                                bool save = false);
+    std::optional<std::string> GetStringValueInternal(std::string_view id) const;
+    void SetTimeStampInternal(std::string_view id, const DateTime& stamp);
+    DateTime GetTimeStampInternal(std::string_view id) const;
+    void ResetInternal(std::optional<std::string_view> nameContains = std::nullopt, bool exact = false);
+    void SaveInternal();
+    void LoadInternal();
+
+    // The save file's path, or "" when the world has no data folder.
+    std::string SavePath() const;
+
+private:
+    static std::string Key(std::string_view id);
+    IntCell* FindInt(std::string_view key);
+    const IntCell* FindInt(std::string_view key) const;
+    StringCell* FindString(std::string_view key);
+    const StringCell* FindString(std::string_view key) const;
+    Storage& Files() const;
+    void Report(const std::string& message) const;
+};
+
+}  // namespace tumbler

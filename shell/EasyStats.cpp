@@ -1,0 +1,158 @@
+#include "shell/EasyStats.h"
+
+#include <algorithm>
+
+#include "platform/Storage.h"
+#include "platform/World.h"
+#include "shell/SaveStreamCodec.h"
+
+namespace tumbler {
+
+EasyStats* EasyStats::Instance = nullptr;
+
+EasyStats::~EasyStats() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void EasyStats::OnCreate() {
+    if (Instance != nullptr && Instance != this) {
+        GetWorld().Destroy(Node());
+        return;
+    }
+    Instance = this;
+    LoadInternal();
+}
+
+void EasyStats::OnDestroy() {
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+StatsList* EasyStats::FindList(std::string_view listId) {
+    auto it = std::find_if(statLists.begin(), statLists.end(),
+                           [&](const StatsList& l) { return l.ListId == listId; });
+    return it == statLists.end() ? nullptr : &*it;
+}
+
+void EasyStats::Save() {
+    if (Instance)
+        Instance->SaveInternal();
+}
+
+void EasyStats::Load() {
+    if (Instance)
+        Instance->LoadInternal();
+}
+
+void EasyStats::AddList(std::string_view id) {
+    if (Instance == nullptr || Instance->FindList(id) != nullptr)
+        return;
+    Instance->statLists.emplace_back(std::string(id));
+}
+
+void EasyStats::ResetList(std::string_view listId, bool remove) {
+    if (Instance == nullptr)
+        return;
+    auto& lists = Instance->statLists;
+    auto it =
+        std::find_if(lists.begin(), lists.end(), [&](const StatsList& l) { return l.ListId == listId; });
+    if (it == lists.end())
+        return;
+    if (remove) {
+        lists.erase(it);
+    } else {
+        it->Reset();
+    }
+}
+
+void EasyStats::Add(std::string_view id, std::int32_t value, bool save, bool rememberMaxValue) {
+    if (Instance == nullptr)
+        return;
+    const std::string maxId = "max_" + std::string(id);
+    for (StatsList& list : Instance->statLists) {
+        list.Add(id, value);
+        if (rememberMaxValue)
+            list.Set(maxId, list.Get(id), true);
+    }
+    Log& log = Instance->GetWorld().Logger();
+    for (const StatsList& list : Instance->statLists)
+        list.PrintOut(log);
+    if (save)
+        Instance->SaveInternal();
+}
+
+void EasyStats::Reset(std::string_view id) {
+    if (Instance == nullptr)
+        return;
+    for (StatsList& list : Instance->statLists)
+        list.ResetStat(id);
+}
+
+std::int32_t EasyStats::Get(std::string_view id, std::string_view listId) {
+    if (Instance == nullptr)
+        return 0;
+    const StatsList* list = Instance->FindList(listId);
+    return list ? list->Get(id) : 0;
+}
+
+void EasyStats::Set(std::string_view id, std::int32_t value, bool onlyIfLarger) {
+    if (Instance == nullptr)
+        return;
+    for (StatsList& list : Instance->statLists)
+        list.Set(id, value, onlyIfLarger);
+}
+
+Storage& EasyStats::Files() const {
+    return GetWorld().Service<Storage>();
+}
+
+void EasyStats::Report(const std::string& message) const {
+    GetWorld().Logger().Write("EasyStats: " + message);
+}
+
+std::string EasyStats::StatsPath() const {
+    const std::string& folder = Files().DataFolder();
+    return folder.empty() ? std::string() : folder + std::string(kFileName);
+}
+
+void EasyStats::LoadInternal() {
+    const std::string path = StatsPath();
+    if (path.empty() || m_forceReset || !Files().Exists(path)) {
+        statLists.clear();
+        // The list operations act on Instance; loading works on this store even before it is one.
+        statLists.emplace_back("all");
+        statLists.emplace_back("session");
+        statLists.emplace_back("game");
+    } else {
+        std::string bytes;
+        if (!Files().ReadFile(path, bytes)) {
+            Report("\"" + path + "\" could not be read");
+            return;
+        }
+        std::size_t position = 0;
+        std::string error;
+        if (!SaveStreamCodec::ReadStatsLists(bytes, position, statLists, error)) {
+            Report("\"" + path + "\" could not be decoded: " + error);
+            return;
+        }
+    }
+    for (std::string_view emptied : {"session", "game"}) {
+        if (StatsList* list = FindList(emptied))
+            list->Reset();
+    }
+}
+
+void EasyStats::SaveInternal() {
+    const std::string path = StatsPath();
+    if (path.empty()) {
+        Report("no data folder is set, so the statistics file is not written");
+        return;
+    }
+    std::string bytes;
+    SaveStreamCodec::AppendStatsLists(bytes, statLists);
+    // Replaced whole and atomically: a crash mid-write leaves the previous file, never a torn one.
+    Files().WriteFileAtomic(path, bytes);
+}
+
+}  // namespace tumbler

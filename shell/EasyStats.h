@@ -1,0 +1,62 @@
+#pragma once
+// The game shell's statistics store: integer statistics kept at once in several named lists
+// ("all" for the app's whole life, "session" and "game" emptied at every load), persisted in
+// "/stats.dat" in the data folder as one [MS-NRBF] stream. Adding can also track the highest total
+// a statistic reached, under "max_" and its id.
+//
+// The first store created becomes Instance; later ones remove their node. The static operations
+// act on Instance and do nothing without one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "shell/StatsList.h"
+
+namespace tumbler {
+
+class Storage;
+
+class EasyStats : public Component {
+public:
+    static EasyStats* Instance;
+    static constexpr std::string_view kFileName = "/stats.dat";
+
+    // In creation order; the scene may fill them.
+    std::vector<StatsList> statLists;
+    // Set by the scene: loading ignores the file and starts with fresh lists.
+    bool m_forceReset = false;
+
+    EasyStats() = default;
+    ~EasyStats() override;
+    EasyStats(const EasyStats&) = delete;
+    EasyStats& operator=(const EasyStats&) = delete;
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    static void Save();
+    static void Load();
+    static void AddList(std::string_view id);
+    static void ResetList(std::string_view listId, bool remove = false);
+    static void Add(std::string_view id, std::int32_t value, bool save = false,
+                    bool rememberMaxValue = false);
+    static void Reset(std::string_view id);
+    static std::int32_t Get(std::string_view id, std::string_view listId = "all");
+    static void Set(std::string_view id, std::int32_t value, bool onlyIfLarger);
+
+    void SaveInternal();
+    void LoadInternal();
+
+    // The statistics file's path, or "" when the world has no data folder.
+    std::string StatsPath() const;
+
+private:
+    StatsList* FindList(std::string_view listId);
+    Storage& Files() const;
+    void Report(const std::string& message) const;
+};
+
+}  // namespace tumbler

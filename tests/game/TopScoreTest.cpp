@@ -1,0 +1,89 @@
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ShellWorld.h"
+#include "game/TopScore.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ui/TextLabel.h"
+
+namespace tumbler::test {
+namespace {
+
+struct TopScoreCase {
+    const char* name;
+    std::optional<int> stored;
+    int score;
+    std::optional<int> storedAfter;
+    const char* label;
+    int fileWrites;
+};
+
+class TopScoreTest : public ::testing::TestWithParam<TopScoreCase> {
+protected:
+    int PreferenceWrites() {
+        const std::string file = w.world.Service<Storage>().PathOf(PreferenceStore::kFileName);
+        int n = 0;
+        for (const std::string& path : writes)
+            n += path == file ? 1 : 0;
+        return n;
+    }
+    ShellWorld w;
+    std::vector<std::string> writes;
+};
+
+TEST_P(TopScoreTest, KeepsTheBestScoreInThePreferenceStoreAndShowsIt) {
+    const TopScoreCase& c = GetParam();
+    PreferenceStore& prefs = w.world.Service<PreferenceStore>();
+    if (c.stored)
+        prefs.SetInt("TopScore", *c.stored);
+    w.world.Step(0.02f);  // the stored value reaches the file before we watch it
+    w.world.Service<Storage>().SetAfterWriteHook([this](const std::string& path) { writes.push_back(path); });
+
+    SceneNode& node = w.world.CreateNode("TopScore");
+    TextLabel& label = node.AddComponent<TextLabel>();
+    label.SetText("TOP");
+    TopScore& top = node.AddComponent<TopScore>();
+    top.Text = &label;
+    w.world.Step(0.02f);
+    EXPECT_EQ(label.Text(), "TOP") << "the label changes only when a score comes in";
+
+    top.SubmitScore(c.score);
+    w.world.Step(0.02f);
+
+    EXPECT_EQ(label.Text(), c.label);
+    EXPECT_EQ(prefs.HasKey("TopScore"), c.storedAfter.has_value());
+    if (c.storedAfter) {
+        EXPECT_EQ(prefs.GetInt("TopScore"), *c.storedAfter);
+    }
+    EXPECT_EQ(PreferenceWrites(), c.fileWrites);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scores, TopScoreTest,
+    ::testing::Values(TopScoreCase{"FirstGameWithZero", std::nullopt, 0, std::nullopt, "TOP\n0", 0},
+                      TopScoreCase{"FirstGameWithPoints", std::nullopt, 4, 4, "TOP\n4", 1},
+                      TopScoreCase{"Beaten", 5, 7, 7, "TOP\n7", 1},
+                      TopScoreCase{"Equal", 7, 7, 7, "TOP\n7", 0},
+                      TopScoreCase{"Lower", 9, 3, 9, "TOP\n9", 0},
+                      TopScoreCase{"NegativeFirst", std::nullopt, -2, std::nullopt, "TOP\n0", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(TopScoreStoreTest, TheTopScoreOutlivesTheRunAndStaysOutOfTheSaveFile) {
+    TempFolder folder;
+    {
+        ShellWorld first(folder.Path());
+        first.Start();
+        TopScore& top = first.world.CreateNode("TopScore").AddComponent<TopScore>();
+        top.SubmitScore(21);
+        first.world.Step(0.02f);
+    }
+    ShellWorld later(folder.Path());
+    later.Start();
+    EXPECT_EQ(later.world.Service<PreferenceStore>().GetInt("TopScore", -1), 21);
+    EXPECT_EQ(EasySaveData::GetIntValue("TopScore", -1), -1);
+}
+
+}  // namespace
+}  // namespace tumbler::test

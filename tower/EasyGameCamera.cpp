@@ -1,0 +1,118 @@
+#include "tower/EasyGameCamera.h"
+
+#include <cmath>
+
+#include "platform/SceneNode.h"
+#include "platform/World.h"
+
+namespace tumbler {
+
+EasyGameCamera* EasyGameCamera::s_instance = nullptr;
+
+namespace {
+
+Vec3 SineOffset(Vec3 strength, Vec3 frequency, double t) {
+    auto axis = [t](float s, float f) {
+        return s * static_cast<float>(std::sin(t * static_cast<double>(f)));
+    };
+    return {axis(strength.x, frequency.x), axis(strength.y, frequency.y), axis(strength.z, frequency.z)};
+}
+
+}  // namespace
+
+EasyGameCamera::EasyGameCamera(const EasyGameCamera& other)
+    : EasyCameraExtension(other), m_fade(other.m_fade) {}
+
+EasyGameCamera::~EasyGameCamera() {
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void EasyGameCamera::OnCreate() {
+    CameraLookup();
+    if (s_instance != nullptr && s_instance != this) {
+        SceneNode& rig = s_instance->Node();
+        rig.SetPosition(Node().Position());
+        rig.SetRotation(Node().Rotation());
+        rig.SetLocalScale(Node().LocalScale());
+        GetWorld().Destroy(Node());
+        return;
+    }
+    s_instance = this;
+}
+
+void EasyGameCamera::OnDestroy() {
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void EasyGameCamera::SetShakeStrength(Vec3 shakeStrength) {
+    if (s_instance != nullptr)
+        s_instance->m_continouosShakeStrength = shakeStrength;
+}
+
+void EasyGameCamera::SetShakeFrequency(Vec3 shakeFrequency) {
+    if (s_instance != nullptr)
+        s_instance->m_continouosShakeFrequency = shakeFrequency;
+}
+
+void EasyGameCamera::Shake(Vec3 strength, Vec3 frequency, float duration) {
+    if (s_instance != nullptr)
+        s_instance->StartRoutine(s_instance->TimedShake(strength, frequency, duration));
+}
+
+void EasyGameCamera::FadeOut(float duration) {
+    if (s_instance != nullptr)
+        s_instance->StartRoutine(s_instance->FadeRoutine(duration, false));
+}
+
+void EasyGameCamera::FadeIn(float duration) {
+    if (s_instance != nullptr)
+        s_instance->StartRoutine(s_instance->FadeRoutine(duration, true));
+}
+
+void EasyGameCamera::LateUpdate() {
+    if (m_blockContinuesShake)
+        return;
+    // Real time, so the camera keeps its rhythm whatever the time scale.
+    const double t = GetWorld().Clock().RealtimeSinceStartup();
+    PlaceCamera(SineOffset(m_continouosShakeStrength, m_continouosShakeFrequency, t));
+}
+
+void EasyGameCamera::PlaceCamera(Vec3 offset) {
+    if (m_camera == nullptr || &m_camera->Node() == &Node())
+        return;
+    m_camera->Node().SetLocalPosition(offset);
+}
+
+Routine EasyGameCamera::TimedShake(Vec3 strength, Vec3 frequency, float duration) {
+    const FrameClock& clock = GetWorld().Clock();
+    ++m_timedShakes;
+    m_blockContinuesShake = true;
+    float timer = 0.0f;
+    while (timer < duration) {
+        timer += clock.DeltaTime();
+        const float fadeOut = std::cos(timer / duration * kPi * 0.5f);
+        PlaceCamera(SineOffset(strength, frequency, static_cast<double>(timer)) * fadeOut);
+        co_await WaitFrame{};
+    }
+    --m_timedShakes;
+    m_blockContinuesShake = m_timedShakes > 0;
+}
+
+Routine EasyGameCamera::FadeRoutine(float duration, bool fadeIn) {
+    const FrameClock& clock = GetWorld().Clock();
+    const ColorF clear = ColorF::Clear();
+    const ColorF white = ColorF::White();
+    const ColorF from = fadeIn ? white : clear;
+    const ColorF to = fadeIn ? clear : white;
+    float timer = 0.0f;
+    while (timer < duration) {
+        timer += clock.DeltaTime();
+        if (m_fade != nullptr)
+            m_fade->color = Lerp(from, to, timer / duration);
+        co_await WaitFrame{};
+    }
+}
+
+}  // namespace tumbler

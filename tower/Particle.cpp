@@ -1,0 +1,30 @@
+#include "tower/Particle.h"
+
+#include "platform/Quat.h"
+#include "platform/World.h"
+
+namespace tumbler {
+
+void Particle::Update() {
+    SceneNode& node = Node();
+    const float dt = GetWorld().Clock().DeltaTime();
+    node.SetEulerAngles(node.EulerAngles() + Vec3{0.0f, 0.0f, m_rotationSpeed} * dt);
+    node.SetPosition(node.Position() + m_speed * dt);
+}
+
+void Particle::Reset(float m_cameraY) {
+    Random& rng = GetWorld().Rng();
+    const float y = rng.Range(m_cameraY - 200.0f, m_cameraY - 400.0f);
+    const float radius = rng.Range(50.0f, 100.0f);
+    const float angle = rng.Range(0.0f, 360.0f);
+    SceneNode& node = Node();
+    node.SetPosition(RotateAboutY({radius, y, 0.0f}, angle));
+    node.SetEulerAngles({0.0f, 0.0f, rng.Range(0.0f, 360.0f)});
+    m_rotationSpeed = rng.Range(-30.0f, 30.0f);
+    const float sx = rng.Range(-1.0f, 1.0f);
+    const float sy = rng.Range(-1.0f, 1.0f);
+    const float sz = rng.Range(-1.0f, 1.0f);
+    m_speed = {sx, sy, sz};
+}
+
+}  // namespace tumbler
