@@ -56,6 +56,10 @@ public:
     void Hide();
     void StartNewGameInternal();
     void ContinueGameInternal();
+    // What the restart controls do. The base game's new game only resets its flags and shows how to
+    // play, which leaves a game that runs its own play flow frozen; such a game starts a real new game
+    // here.
+    virtual void RestartGame() { StartNewGameInternal(); }
 
     void OnCreate() override;
     void OnDestroy() override;

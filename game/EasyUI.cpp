@@ -238,7 +238,7 @@ void EasyUI::ButtonPressed(std::string_view buttonName) {
             m_instance->m_gameWasInProgress = false;
         SetTimeScale(1.0f);
         if (EasyGame* game = EasySystem::CurrentGame())
-            game->StartNewGameInternal();
+            game->RestartGame();
     }
 }
 

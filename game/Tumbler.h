@@ -81,6 +81,9 @@ public:
 
     // ---- Play (TumblerPlay.cpp) -----------------------------------------------------------------
     void StartNewGame();
+    // The restart controls: the base game's reset, then a whole new game, ending any end-of-game
+    // sequence under way so it cannot start a second one.
+    void RestartGame() override;
     void AddPoints(std::int32_t points);
     // None when the tower is empty, which the ball never meets while it plays.
     HelixSlice* GetTopSlice() override;

@@ -147,4 +147,11 @@ Routine Tumbler::SwitchBackgroundColorRoutine(std::int32_t newColorIndex) {
     }
 }
 
+void Tumbler::RestartGame() {
+    StartNewGameInternal();
+    StopRoutine(m_gameOverRoutine);
+    m_gameOverRoutine = {};
+    StartNewGame();
+}
+
 }  // namespace tumbler
