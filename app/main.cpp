@@ -1,15 +1,25 @@
-// Entry point: the desktop window by default; --headless runs the game without one.
+// Entry point: the desktop window by default; --headless runs the game without one. The web build
+// has no command line and runs the page's game.
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hosts/headless/HeadlessRunner.h"
+#ifdef TUMBLER_WITH_WEB
+#include "hosts/web/WebMain.h"
+#endif
 #ifdef TUMBLER_WITH_DESKTOP
 #include "DesktopMain.h"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef TUMBLER_WITH_WEB
+    // A page has no command line; its animation frames drive the game once RunWeb returns.
+    (void)argc;
+    (void)argv;
+    return tumbler::RunWeb();
+#else
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> rest;
     bool headless = false;
@@ -26,5 +36,6 @@ int main(int argc, char** argv) {
 #else
     std::fputs("tumbler: this build has no window front end; run it with --headless\n", stderr);
     return 2;
+#endif
 #endif
 }

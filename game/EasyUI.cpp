@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/EasyGame.h"
 #include "game/EasySystem.h"
@@ -31,9 +33,19 @@ constexpr float kSwitchDuration = 0.25f;
 
 // Shortest decimal form that reads back as the same float ("0.25", "0", "1.5").
 std::string Shortest(float value) {
+#if defined(__cpp_lib_to_chars)
     std::array<char, 32> buffer{};
     auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
+#else
+    // The web build's libc++ has no floating-point to_chars: the fewest digits that read back the same.
+    std::array<char, 32> buffer{};
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buffer.data(), nullptr) == value) break;
+    }
+    return std::string(buffer.data());
+#endif
 }
 
 std::string TransitionLine(std::string_view verb, std::string_view name, float delay, float duration) {

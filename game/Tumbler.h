@@ -136,6 +136,7 @@ private:
     float BallHeight() const;
 
     // Play (TumblerPlay.cpp)
+    void ShowPoints(std::int32_t points);
     void UpdateSmashing();
     void UpdateFeverMeter();
     void GrowIn();

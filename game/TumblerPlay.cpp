@@ -144,15 +144,19 @@ float Tumbler::MusicPitch() const {
     return m_bgMusic != nullptr ? m_bgMusic->Pitch() : 1.0f;
 }
 
-// Shown as a small empty line above the large number.
 void Tumbler::AddPoints(std::int32_t points) {
     SetPoints(m_points + points);
+    ShowPoints(m_points);
+}
+
+// Shown as a small empty line above the large number.
+void Tumbler::ShowPoints(std::int32_t points) {
     if (m_pointsLabel == nullptr)
         return;
     static constexpr std::string_view kPrefix = "<size=9>\n<size=74>";
     char text[kPrefix.size() + 12];
     kPrefix.copy(text, kPrefix.size());
-    const auto end = std::to_chars(text + kPrefix.size(), text + sizeof text, m_points).ptr;
+    const auto end = std::to_chars(text + kPrefix.size(), text + sizeof text, points).ptr;
     m_pointsLabel->SetText(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <limits>
 
 #include "game/Tumbler.h"
 #include "game/TumblerObstacleMask.h"
@@ -11,6 +12,7 @@
 #include "geometry/HelixSliceGenerator.h"
 #include "geometry/MeshGenerator.h"
 #include "platform/MeshDisplay.h"
+#include "platform/Physics.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
 #include "tower/EasyGameCamera.h"
@@ -37,6 +39,9 @@ void Tumbler::Init() {
     GetWorld().Logger().Write("Init()");
     BuildBackground();
     m_currentDifficultyPoints = 0;
+    // The label's storage grows to the longest number once, here, so that scoring never grows it.
+    ShowPoints(std::numeric_limits<std::int32_t>::min());
+    ShowPoints(m_points);
 
     Player& ball = *m_playerBall;
     ball.m_currentDificulty = 0;
@@ -63,6 +68,18 @@ void Tumbler::PreparePool() {
     }
     // The tower never holds more than a whole pool, so play never grows the list.
     m_slicesList.reserve(poolSize);
+    // Nor does a slice coming alive grow the physics' list of colliders.
+    std::size_t bits = 0;
+    for (const auto& pool : m_slicesPools) {
+        for (const HelixSlice* slice : pool)
+            bits += slice->Bits().size();
+    }
+    Physics& physics = world.Service<Physics>();
+    physics.Reserve(physics.ColliderCount() + bits);
+    // A whole pool breaks apart at the end of a game, and a restart may start the next game's passes
+    // before the last of them has landed.
+    if (!m_slicesPools.empty() && !m_slicesPools.front().empty())
+        m_slicesPools.front().front()->ReserveAnimations(2 * poolSize);
 }
 
 void Tumbler::BuildBackground() {

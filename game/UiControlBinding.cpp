@@ -12,13 +12,14 @@ namespace tumbler {
 namespace {
 
 template <class T>
-T* FindControl(SceneNode& node, std::string_view name) {
+T* FindControl(SceneNode& node, std::string_view name, bool liveOnly = false) {
     if (node.Name() == name) {
-        if (T* control = node.GetComponent<T>())
+        T* control = node.GetComponent<T>();
+        if (control != nullptr && (!liveOnly || control->IsActiveAndEnabled()))
             return control;
     }
     for (SceneNode* child : node.Children()) {
-        if (T* control = FindControl<T>(*child, name))
+        if (T* control = FindControl<T>(*child, name, liveOnly))
             return control;
     }
     return nullptr;
@@ -50,7 +51,9 @@ bool UiControlBinding::BindByName(SceneNode& root, std::string_view name) {
 }
 
 bool UiControlBinding::Press(SceneNode& root, std::string_view name) {
-    UiControl* control = FindControl<UiControl>(root, name);
+    // A finger reaches only what is on screen: a hidden control of the same name (the main menu's
+    // settings button behind the pause menu's) must not swallow the press.
+    UiControl* control = FindControl<UiControl>(root, name, true);
     return control != nullptr && control->Press();
 }
 

@@ -22,8 +22,8 @@ public:
     static void BindToggle(Toggle& toggle);
     // Binds the button or toggle on the first node of that name; false when there is none.
     static bool BindByName(SceneNode& root, std::string_view name);
-    // Presses the control on the first node of that name; false when there is none or when it did
-    // nothing (not interactable, or not live).
+    // Presses the first live control of that name; false when there is none or when it did nothing
+    // (not interactable).
     static bool Press(SceneNode& root, std::string_view name);
 };
 

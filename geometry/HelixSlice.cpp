@@ -29,6 +29,12 @@ HelixSlice::HelixSlice() {
     m_splats.reserve(kSplatReserve);
 }
 
+void HelixSlice::ReserveAnimation(std::size_t children) {
+    m_animChildren.reserve(children);
+    m_animVelocities.reserve(children);
+    m_animSpins.reserve(children);
+}
+
 void HelixSlice::AddBit(std::unique_ptr<HelixSliceBit> b) {
     if (b == nullptr || b->MeshObject == nullptr)
         return;
@@ -36,11 +42,14 @@ void HelixSlice::AddBit(std::unique_ptr<HelixSliceBit> b) {
     m_bits.push_back(std::move(b));
     m_bitsTypes.push_back(eBitType::None);
     m_bits.back()->MeshObject->SetName(NumberedName("Bit", static_cast<int>(m_bits.size()), 2).text);
+    ReserveAnimation(m_bits.size() + kSplatReserve);
 }
 
 void HelixSlice::AddSplat(SceneNode& splat) {
     if (auto* sprite = splat.GetComponent<SpriteDisplay>())
         m_splats.push_back(sprite);
+    // Past the reserve only at a bounce, which may allocate its splat anyway.
+    ReserveAnimation(Node().Children().size());
 }
 
 void HelixSlice::SaveDefaultTransforms() {

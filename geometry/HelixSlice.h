@@ -3,6 +3,7 @@
 // scheme, glowing around the ball, carrying the ball's splats, and flying apart when passed or
 // broken. Slices are built once at start-up, pooled and re-used for the whole run.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -65,11 +66,16 @@ public:
     // Fly the bits (and splats) apart: a pass lasts 0.5 s, a break 1 s with falling and spinning.
     void PassAnimation(float delay);
     void BreakAnimation(float delay);
+    // Up to count slices may then fly apart at once without allocating. For start-up.
+    void ReserveAnimations(std::size_t count);
 
     void Update() override;
 
 private:
     Routine Animation(float delay, bool breaking);
+    // Keeps the fly-apart buffers big enough for every child the slice has, so that starting an
+    // animation during play allocates nothing.
+    void ReserveAnimation(std::size_t children);
 
     bool m_active = false;
     int m_towerIndex = -1;
@@ -78,6 +84,13 @@ private:
     std::vector<Vec3> m_defaultPositions;
     std::vector<Quat> m_defaultRotations;
     SliceThemeDescription m_sliceTheme;
+
+    // The running fly-apart: its pieces, their velocities and spin rates. One animation at a time:
+    // a new one ends the previous one, which would otherwise share these buffers.
+    RoutineHandle m_animation;
+    std::vector<SceneNode*> m_animChildren;
+    std::vector<Vec3> m_animVelocities;
+    std::vector<Vec3> m_animSpins;
 };
 
 }  // namespace tumbler

@@ -26,11 +26,19 @@ Vec3 PassVelocity(Vec3 p) {
 }  // namespace
 
 void HelixSlice::PassAnimation(float delay) {
-    StartRoutine(Animation(delay, false));
+    StopRoutine(m_animation);
+    m_animation = StartRoutine(Animation(delay, false));
 }
 
 void HelixSlice::BreakAnimation(float delay) {
-    StartRoutine(Animation(delay, true));
+    StopRoutine(m_animation);
+    m_animation = StartRoutine(Animation(delay, true));
+}
+
+void HelixSlice::ReserveAnimations(std::size_t count) {
+    // A routine not yet started has run nothing: only its frame exists, which tells the frame's size.
+    const Routine probe = Animation(0.0f, false);
+    Routine::ReserveFrames(probe.FrameBytes(), count);
 }
 
 Routine HelixSlice::Animation(float delay, bool breaking) {
@@ -40,11 +48,14 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
     World& world = GetWorld();
     Random& rng = world.Rng();
     // The pieces of this run: taken once, so splats added from now on stay where they are.
-    std::vector<SceneNode*> children(node.Children().begin(), node.Children().end());
+    std::vector<SceneNode*>& children = m_animChildren;
+    children.assign(node.Children().begin(), node.Children().end());
     node.SetParent(nullptr, true);  // no longer turns with the tower
 
-    std::vector<Vec3> spins(children.size());
-    std::vector<Vec3> velocities(children.size());
+    std::vector<Vec3>& spins = m_animSpins;
+    std::vector<Vec3>& velocities = m_animVelocities;
+    spins.resize(children.size());
+    velocities.resize(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         // The Euler angles read back (each in [0, 360)) are the spin rate, degrees per second.
         spins[i] = Quat::Euler(rng.InsideUnitSphere() * 30.0f).EulerAngles();

@@ -72,6 +72,12 @@ void HelixSliceBit::SetSrcColors(const std::vector<Color8>& normal, const std::v
     Expand(NormalGlowColors, normalGlow, ColorIndices);
     Expand(ObstacleGlowColors, obstacleGlow, ColorIndices);
     DynamicGlowColors.resize(ColorIndices.size());
+    // The other set is sized now, at start-up, so that the first colour switch of a zone in play
+    // swaps into arrays that already have room.
+    for (std::vector<Color8>* retired : {&m_retiredNormalColors, &m_retiredObstacleColors,
+                                         &m_retiredNormalGlowColors, &m_retiredObstacleGlowColors}) {
+        retired->reserve(ColorIndices.size());
+    }
 }
 
 void HelixSliceBit::SetType(eBitType type) {

@@ -38,6 +38,8 @@ public:
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
 
     std::size_t ColliderCount() const { return colliders_.size(); }
+    // Room for this many live colliders, so that colliders coming alive during play allocate nothing.
+    void Reserve(std::size_t colliders) { colliders_.reserve(colliders); }
 
 private:
     friend class MeshCollider;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <new>
+#include <utility>
 
 #include "platform/FrameClock.h"
 
@@ -51,10 +52,26 @@ std::array<FreeBlock*, kClasses>& FreeLists() {
     return lists;
 }
 
+// Blocks made per class, free or in use: what a reservation tops up to.
+std::array<std::size_t, kClasses>& BlocksMade() {
+    static std::array<std::size_t, kClasses> made{};
+    return made;
+}
+
+// The size the latest frame was allocated with, for the promise constructed in it right after.
+std::size_t& LastFrameBytes() {
+    static std::size_t bytes = 0;
+    return bytes;
+}
+
 std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
 }  // namespace
 
+// Taken, not read: a frame the compiler placed without operator new reports 0, not another's size.
+Routine::promise_type::promise_type() : frameBytes(std::exchange(LastFrameBytes(), 0)) {}
+
 void* Routine::promise_type::operator new(std::size_t size) {
+    LastFrameBytes() = size;
     std::size_t c = ClassOf(size);
     if (c >= kClasses) return ::operator new(size);
     FreeBlock*& head = FreeLists()[c];
@@ -63,7 +80,19 @@ void* Routine::promise_type::operator new(std::size_t size) {
         head = b->next;
         return b;
     }
+    ++BlocksMade()[c];
     return ::operator new(c * kClassBytes);
+}
+
+void Routine::ReserveFrames(std::size_t frameBytes, std::size_t count) {
+    std::size_t c = ClassOf(frameBytes);
+    if (frameBytes == 0 || c >= kClasses) return;
+    while (BlocksMade()[c] < count) {
+        auto* b = static_cast<FreeBlock*>(::operator new(c * kClassBytes));
+        b->next = FreeLists()[c];
+        FreeLists()[c] = b;
+        ++BlocksMade()[c];
+    }
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {

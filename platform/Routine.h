@@ -33,9 +33,12 @@ public:
     using Handle = coro::coroutine_handle<promise_type>;
 
     struct promise_type {
+        promise_type();
+
         const FrameClock* clock = nullptr;  // set by the scheduler before the first resume
         WaitKind wait = WaitKind::Frame;
         double until = 0.0;
+        std::size_t frameBytes = 0;  // as the compiler sized the frame
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
@@ -58,6 +61,12 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
+
+    // The size of this routine's frame; 0 for a moved-from routine.
+    std::size_t FrameBytes() const { return h_ ? h_.promise().frameBytes : 0; }
+    // Keeps frames for count routines of this frame size in the recycling pool (in use or free), so
+    // that up to count of them can run at once without allocating. For start-up.
+    static void ReserveFrames(std::size_t frameBytes, std::size_t count);
 
     // Hands the coroutine to its new owner (the scheduler).
     Handle Release() {

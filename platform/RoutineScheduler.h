@@ -1,6 +1,7 @@
 #pragma once
 // Runs the routines of one world: started at once, resumed once per frame, never twice in a frame.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/Routine.h"
@@ -11,7 +12,11 @@ class Component;
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) {}
+    // Room for every routine a game runs at once (a whole pool of slices flying apart and the game's
+    // own sequences), so that starting one during play allocates nothing.
+    static constexpr std::size_t kReserved = 256;
+
+    explicit RoutineScheduler(const FrameClock& clock) : clock_(clock) { entries_.reserve(kReserved); }
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

@@ -102,8 +102,10 @@ void World::RunFirstFrameHooks() {
         c->started_ = true;
         c->OnFirstFrame();
     }
-    // Components that went inactive before their first frame stay pending for a later one.
-    std::erase_if(pendingFirstFrame_, [](Component* c) { return c->started_ || c->destroyed_; });
+    // A component that went inactive before its first frame is listed again when it comes alive;
+    // keeping it here would have every frame walk every idle slice of every pool.
+    std::erase_if(pendingFirstFrame_,
+                  [](Component* c) { return c->started_ || c->destroyed_ || !c->live_; });
 }
 
 template <class Fn>

@@ -29,9 +29,14 @@ public:
     Decision Decide(World& world, const GameScene& scene);
 
 private:
+    // Seconds of waiting for an obstacle past its score before it smashes a ring anyway.
+    static constexpr double kLongestWait = 3.0;
+
     // Whether the ring under a point of the ball's column is an obstacle there.
     bool ObstacleUnder(World& world, Vec3 from, float& hitY) const;
     bool releasedForContinue_ = false;
+    // Since when it has waited for its moment to smash (real time); negative while it is not waiting.
+    double waitingSince_ = -1.0;
     Random random_;
     int minTarget_;
     int maxTarget_;

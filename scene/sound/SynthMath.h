@@ -52,7 +52,12 @@ inline float Exp2(float x) {
                                                       f * (1.0f / 720.0f +
                                                            f * (1.0f / 5040.0f + f * (1.0f / 40320.0f))))))));
     const auto exponent = static_cast<std::uint32_t>(static_cast<int>(whole) + 127) << 23;
+#if defined(__cpp_lib_bit_cast)
     return poly * std::bit_cast<float>(exponent);
+#else
+    // The web build's libc++ has no std::bit_cast; the compiler's builtin is the same cast.
+    return poly * __builtin_bit_cast(float, exponent);
+#endif
 }
 
 inline float Exp(float x) {

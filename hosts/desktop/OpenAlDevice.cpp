@@ -1,0 +1,231 @@
+#include "hosts/desktop/OpenAlDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/AudioClip.h"
+#include "platform/AudioSource.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace tumbler {
+
+namespace {
+
+// A source this far from its engine time is put back on it; closer ones are left alone, because
+// each correction is an audible skip.
+constexpr float kDriftTolerance = 0.08f;
+constexpr int kSyncEveryFrames = 30;
+
+std::vector<std::int16_t> ToInt16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> out(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        float v = std::clamp(samples[i], -1.0f, 1.0f);
+        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::Open(World& world, const char* deviceName) {
+    ALCdevice* device = alcOpenDevice(deviceName);
+    if (device == nullptr)
+        return nullptr;
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+        if (context != nullptr)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(world, device, context));
+}
+
+OpenAlDevice::OpenAlDevice(World& world, void* device, void* context)
+    : AudioDevice(world), log_(world.Logger()), device_(device), context_(context) {
+    const ALCchar* name = alcGetString(static_cast<ALCdevice*>(device), ALC_DEVICE_SPECIFIER);
+    name_ = name != nullptr ? name : "";
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alListenerf(AL_GAIN, 1.0f);
+}
+
+OpenAlDevice::~OpenAlDevice() {
+    for (auto& [source, al] : sources_) {
+        alSourceStop(al);
+        alDeleteSources(1, &al);
+    }
+    for (auto& [clip, entry] : buffers_)
+        alDeleteBuffers(1, &entry.buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+OpenAlDevice::SourceState OpenAlDevice::StateOf(const AudioSource& source) const {
+    SourceState s;
+    auto it = sources_.find(&source);
+    if (it == sources_.end())
+        return s;
+    ALuint al = it->second;
+    s.exists = true;
+    ALint state = 0, looping = 0, buffer = 0;
+    alGetSourcei(al, AL_SOURCE_STATE, &state);
+    alGetSourcei(al, AL_LOOPING, &looping);
+    alGetSourcei(al, AL_BUFFER, &buffer);
+    alGetSourcef(al, AL_GAIN, &s.gain);
+    alGetSourcef(al, AL_PITCH, &s.pitch);
+    alGetSourcef(al, AL_SEC_OFFSET, &s.offset);
+    s.playing = state == AL_PLAYING;
+    s.paused = state == AL_PAUSED;
+    s.looping = looping == AL_TRUE;
+    s.hasClip = buffer != 0;
+    return s;
+}
+
+unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (!clip || clip->SampleCount() == 0 || clip->SampleRate() <= 0)
+        return 0;
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end())
+        return it->second.buffer;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    // Sixteen-bit mono is the one format every OpenAL, the web's included, takes.
+    if (clip->SampleFormat() == AudioClip::Format::Int16) {
+        const auto& s = clip->Int16Samples();
+        alBufferData(buffer, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2),
+                     clip->SampleRate());
+    } else {
+        auto s = ToInt16(clip->FloatSamples());
+        alBufferData(buffer, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2),
+                     clip->SampleRate());
+    }
+    if (alGetError() != AL_NO_ERROR) {
+        log_.Write("Audio: OpenAL refused the clip \"" + clip->Name() + "\"");
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+void OpenAlDevice::AttachClip(const AudioSource& source, unsigned al) {
+    alSourceStop(al);
+    alSourcei(al, AL_BUFFER, static_cast<ALint>(BufferFor(source.Clip())));
+}
+
+void OpenAlDevice::ApplyPitch(const AudioSource& source, unsigned al) {
+    // OpenAL takes no pitch of zero or below; the engine's clock stands still there, so pause.
+    float pitch = source.Pitch();
+    if (pitch > 0.0f) {
+        alSourcef(al, AL_PITCH, pitch);
+        ALint state = 0;
+        alGetSourcei(al, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED && source.IsPlaying())
+            alSourcePlay(al);
+    } else if (source.IsPlaying()) {
+        alSourcePause(al);
+    }
+}
+
+void OpenAlDevice::StartAt(const AudioSource& source, unsigned al) {
+    alSourceStop(al);
+    alSourcef(al, AL_SEC_OFFSET, source.Time());
+    alSourcePlay(al);
+    // A seek before play is forgotten by some implementations on the stopped-to-playing change.
+    alSourcef(al, AL_SEC_OFFSET, source.Time());
+    if (!(source.Pitch() > 0.0f))
+        alSourcePause(al);
+}
+
+void OpenAlDevice::OnSourceAdded(AudioSource& source) {
+    ALuint al = 0;
+    alGenSources(1, &al);
+    if (alGetError() != AL_NO_ERROR) {
+        log_.Write("Audio: OpenAL has no more sources; \"" + source.Node().Name() + "\" stays silent");
+        return;
+    }
+    // Heard as it is, wherever its node is: the game's sounds are not placed in space.
+    alSourcei(al, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(al, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alSourcef(al, AL_ROLLOFF_FACTOR, 0.0f);
+    alSourcef(al, AL_GAIN, source.Volume());
+    alSourcei(al, AL_LOOPING, source.Loop() ? AL_TRUE : AL_FALSE);
+    if (source.Pitch() > 0.0f)
+        alSourcef(al, AL_PITCH, source.Pitch());
+    sources_[&source] = al;
+    AttachClip(source, al);
+    if (source.IsPlaying())
+        StartAt(source, al);
+}
+
+void OpenAlDevice::OnSourceRemoved(AudioSource& source) {
+    auto it = sources_.find(&source);
+    if (it == sources_.end())
+        return;
+    alSourceStop(it->second);
+    alDeleteSources(1, &it->second);
+    sources_.erase(it);
+}
+
+void OpenAlDevice::OnSourceChanged(AudioSource& source, AudioSourceChange change) {
+    auto it = sources_.find(&source);
+    if (it == sources_.end())
+        return;
+    unsigned al = it->second;
+    switch (change) {
+        case AudioSourceChange::Clip:
+            AttachClip(source, al);
+            break;
+        case AudioSourceChange::Play:
+            StartAt(source, al);
+            break;
+        case AudioSourceChange::Stop:
+            alSourceStop(al);
+            break;
+        case AudioSourceChange::Volume:
+            alSourcef(al, AL_GAIN, source.Volume());
+            break;
+        case AudioSourceChange::Pitch:
+            ApplyPitch(source, al);
+            break;
+        case AudioSourceChange::Loop:
+            alSourcei(al, AL_LOOPING, source.Loop() ? AL_TRUE : AL_FALSE);
+            break;
+        case AudioSourceChange::Seek:
+            alSourcef(al, AL_SEC_OFFSET, source.Time());
+            break;
+    }
+}
+
+void OpenAlDevice::Sync() {
+    if (++frame_ % kSyncEveryFrames != 0)
+        return;
+    for (auto& [source, al] : sources_) {
+        if (!source->IsPlaying() || !(source->Pitch() > 0.0f))
+            continue;
+        ALint state = 0;
+        alGetSourcei(al, AL_SOURCE_STATE, &state);
+        float offset = 0.0f;
+        alGetSourcef(al, AL_SEC_OFFSET, &offset);
+        float length = source->Clip() ? source->Clip()->Length() : 0.0f;
+        float diff = std::fabs(offset - source->Time());
+        // Across a loop's seam the two clocks can sit at opposite ends: that is no drift.
+        if (source->Loop() && length > 0.0f)
+            diff = std::min(diff, length - diff);
+        if (state != AL_PLAYING) {
+            // Ended a hair before the engine's clock did, or never started: the engine decides.
+            if (source->Time() + kDriftTolerance < length)
+                StartAt(*source, al);
+        } else if (diff > kDriftTolerance) {
+            alSourcef(al, AL_SEC_OFFSET, source->Time());
+        }
+    }
+}
+
+}  // namespace tumbler

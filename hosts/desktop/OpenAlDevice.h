@@ -1,0 +1,68 @@
+#pragma once
+// The engine's audio sources made audible through OpenAL: one AL source per engine source, mirroring
+// play, stop, volume, pitch, looping and seeks, and one AL buffer per clip, made when a clip is
+// first given to a source. The engine's sources keep their own clocks; once in a while the device
+// nudges an AL source back onto its engine source's time, so the music never drifts from the game.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/AudioDevice.h"
+
+namespace tumbler {
+
+class AudioClip;
+class Log;
+
+class OpenAlDevice : public AudioDevice {
+public:
+    // Opens the default output (or `deviceName`); null when there is none, and the caller says so.
+    static std::unique_ptr<OpenAlDevice> Open(World& world, const char* deviceName = nullptr);
+    ~OpenAlDevice() override;
+
+    // Once per frame, after the world's step.
+    void Sync();
+
+    const std::string& DeviceName() const { return name_; }
+
+    // What OpenAL itself holds for an engine source, read back from it (for tests and diagnostics).
+    struct SourceState {
+        bool exists = false;
+        bool playing = false;
+        bool paused = false;
+        bool looping = false;
+        float gain = 0.0f;
+        float pitch = 0.0f;
+        float offset = 0.0f;  // seconds into the clip
+        bool hasClip = false;
+    };
+    SourceState StateOf(const AudioSource& source) const;
+    std::size_t BufferCount() const { return buffers_.size(); }
+
+protected:
+    void OnSourceAdded(AudioSource& source) override;
+    void OnSourceRemoved(AudioSource& source) override;
+    void OnSourceChanged(AudioSource& source, AudioSourceChange change) override;
+
+private:
+    OpenAlDevice(World& world, void* device, void* context);
+    unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
+    void AttachClip(const AudioSource& source, unsigned al);
+    void ApplyPitch(const AudioSource& source, unsigned al);
+    void StartAt(const AudioSource& source, unsigned al);
+
+    struct ClipBuffer {
+        std::shared_ptr<const AudioClip> clip;  // kept so the key cannot be reused while mapped
+        unsigned buffer = 0;
+    };
+    Log& log_;
+    void* device_;   // ALCdevice*
+    void* context_;  // ALCcontext*
+    std::string name_;
+    std::unordered_map<const AudioSource*, unsigned> sources_;
+    std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
+    int frame_ = 0;
+};
+
+}  // namespace tumbler

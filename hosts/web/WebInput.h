@@ -1,0 +1,59 @@
+#pragma once
+// The page's touch, mouse and keys. Events arrive between frames; they wait in a queue and are
+// applied after the input state's BeginFrame, so nothing is cleared before the game saw it. A press
+// and its release that fall between the same two frames are applied in two frames: the game sees
+// every press held for at least one. The first finger or the left mouse button is the primary
+// pointer (the space bar too, as on the desktop); touches are kept from scrolling or zooming the page.
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/desktop/PointerTracker.h"
+#include "platform/Vector.h"
+
+namespace tumbler {
+
+class InputState;
+
+class WebInput {
+public:
+    // Listens on the canvas of that CSS selector (presses) and the window (moves, releases, keys).
+    WebInput(InputState& input, const char* canvasSelector);
+    ~WebInput();
+    WebInput(const WebInput&) = delete;
+    WebInput& operator=(const WebInput&) = delete;
+
+    // Drawable pixels per CSS pixel, and the canvas's top-left corner in the page, as they are now.
+    void SetScale(float pixelsPerCssPixel) { scale_ = pixelsPerCssPixel; }
+    void SetOrigin(float cssLeft, float cssTop) {
+        left_ = cssLeft;
+        top_ = cssTop;
+    }
+    // Once per frame, after InputState::BeginFrame.
+    void Apply();
+    // The page went out of sight: whatever is held is let go, now and for the queue.
+    void ReleaseAll();
+
+    enum class Kind : std::uint8_t { MouseDown, MouseUp, MouseMove, FingerDown, FingerUp, FingerMove, SpaceDown, SpaceUp, Key };
+    struct Event {
+        Kind kind;
+        std::int64_t id;  // finger identifier
+        Vec2 position;    // drawable pixels
+        char key[24];     // for Key: the engine's key name
+    };
+    // What the page's listeners call, with the event's client coordinates; public for them only.
+    void Push(Kind kind, std::int64_t id, float clientX, float clientY, const char* key = nullptr);
+
+private:
+    bool IsRelease(Kind kind) const { return kind == Kind::MouseUp || kind == Kind::FingerUp || kind == Kind::SpaceUp; }
+    void Dispatch(const Event& e);
+
+    InputState& input_;
+    PointerTracker tracker_;
+    const char* canvas_;
+    float scale_ = 1.0f;
+    float left_ = 0.0f, top_ = 0.0f;
+    std::vector<Event> queue_;
+};
+
+}  // namespace tumbler

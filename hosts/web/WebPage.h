@@ -1,0 +1,39 @@
+#pragma once
+// What the host asks of the page around it. These are JavaScript functions (js/library_tumbler.js):
+// browser APIs that emscripten's html5 layer does not cover. Strings are UTF-8 and only read during
+// the call.
+
+extern "C" {
+
+// Once, before the first frame: audio unlock on the first touch, click or key, and the request for
+// persistent storage.
+void tumbler_page_start(void);
+// Suspends the page's audio contexts (0) or resumes them (1) once a touch has unlocked them.
+void tumbler_page_set_audio_active(int active);
+
+// Writes the data folder back to IndexedDB; calls made while a write is under way join the next one.
+void tumbler_page_sync_data(void);
+// 1 while a write to IndexedDB is under way or waiting.
+int tumbler_page_sync_pending(void);
+
+// navigator.vibrate with alternating on and off times in milliseconds, where the browser has it.
+void tumbler_page_vibrate(const int* pattern, int count);
+// window.open in a new browsing context with noopener: the game's page stays out of its reach.
+void tumbler_page_open_url(const char* url);
+// A notification from the page's Notification API (through the service worker where there is one);
+// 0 when the page may not show notifications now. Permission is asked on the next touch.
+int tumbler_page_notify(const char* title, const char* body);
+void tumbler_page_close_notifications(void);
+
+// The canvas on the page in CSS pixels: left, top, width, height.
+void tumbler_page_canvas_box(float* box);
+// How far the page's safe area reaches into the canvas on each side, in CSS pixels: left, top,
+// right, bottom (a notch over a full-screen canvas; nothing for a column in the middle of a screen).
+void tumbler_page_safe_area(float* insets);
+// The number in the address's ?seed= parameter, or 0.
+double tumbler_page_seed(void);
+// The first frame is on the canvas: the page drops its loading note and notes the time.
+void tumbler_page_first_frame(void);
+// The game cannot run here; the page shows why.
+void tumbler_page_fail(const char* message);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// One game on one page: the world, the web host around it and the scene built from the embedded
+// content. The data folder is the persistent browser file system that the page's loader mounted and
+// filled from IndexedDB before the program started; every write is synced back to it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/World.h"
+#include "scene/GameScene.h"
+
+namespace tumbler {
+
+class WebHost;
+
+class WebSession {
+public:
+    static constexpr const char* kDataFolder = "/data";
+    static constexpr const char* kFontPath = "/assets/TumblerFont.ttf";
+
+    explicit WebSession(std::uint64_t seed);
+    ~WebSession();
+
+    // False, with the reason in error, when the page cannot run the game or the content is bad.
+    bool Start(std::string& error);
+
+    World& GetWorld() { return world_; }
+    WebHost& Host() { return *host_; }
+    const GameScene& Scene() const { return scene_; }
+
+private:
+    World world_;
+    std::unique_ptr<WebHost> host_;
+    GameScene scene_;
+};
+
+// The page's session once RunWeb started it, for the page's debug hook; null before.
+WebSession* ActiveWebSession();
+
+}  // namespace tumbler

@@ -1,0 +1,188 @@
+// The page's side of hosts/web/WebPage.h: the browser APIs that emscripten's html5 layer does not
+// reach (audio unlock, IndexedDB writes, vibration, notifications, new tabs, safe-area insets).
+mergeInto(LibraryManager.library, {
+  $TumblerPage__deps: ['$AL'],
+  $TumblerPage: {
+    gesture: false,
+    audioActive: true,
+    wantsPermission: false,
+    sync: { busy: false, again: false, done: 0, failed: 0 },
+    shown: [],
+    notes: 0,
+    // Every Web Audio context that emscripten's OpenAL made.
+    audioContexts: function() {
+      var list = [];
+      for (var id in AL.contexts) {
+        var ctx = AL.contexts[id];
+        if (ctx && ctx.audioCtx) list.push(ctx.audioCtx);
+      }
+      return list;
+    },
+    resumeAudio: function() {
+      TumblerPage.audioContexts().forEach(function(ac) {
+        if (ac.state !== 'running' && ac.state !== 'closed') ac.resume().catch(function() {});
+      });
+    }
+  },
+
+  tumbler_page_start__deps: ['$TumblerPage'],
+  tumbler_page_start: function() {
+    // Browsers start audio suspended until the page is touched, and some count only the end of a
+    // touch or a click as the user's say-so: every such event tries again until audio runs.
+    var onGesture = function() {
+      TumblerPage.gesture = true;
+      if (TumblerPage.audioActive && !document.hidden) TumblerPage.resumeAudio();
+      if (TumblerPage.wantsPermission && typeof Notification !== 'undefined' &&
+          Notification.permission === 'default') {
+        TumblerPage.wantsPermission = false;
+        Notification.requestPermission().catch(function() {});
+      }
+    };
+    ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
+      window.addEventListener(type, onGesture, true);
+    });
+    // Saves live in IndexedDB, which a browser may clear under storage pressure unless it was asked
+    // to keep the page's data.
+    if (navigator.storage && navigator.storage.persist) {
+      navigator.storage.persisted().then(function(already) {
+        return already || navigator.storage.persist();
+      }).then(function(granted) {
+        Module['storagePersisted'] = granted;
+      }).catch(function() {});
+    }
+  },
+
+  tumbler_page_set_audio_active__deps: ['$TumblerPage'],
+  tumbler_page_set_audio_active: function(active) {
+    TumblerPage.audioActive = !!active;
+    if (active) {
+      TumblerPage.resumeAudio();
+    } else {
+      TumblerPage.audioContexts().forEach(function(ac) {
+        if (ac.state === 'running') ac.suspend().catch(function() {});
+      });
+    }
+  },
+
+  tumbler_page_sync_data__deps: ['$TumblerPage', '$FS'],
+  tumbler_page_sync_data: function() {
+    var s = TumblerPage.sync;
+    if (s.busy) {
+      s.again = true;
+      return;
+    }
+    s.busy = true;
+    FS.syncfs(false, function(err) {
+      s.busy = false;
+      if (err) {
+        s.failed++;
+        console.warn('tumbler: the data folder could not be written to IndexedDB', err);
+      } else {
+        s.done++;
+      }
+      if (s.again) {
+        s.again = false;
+        _tumbler_page_sync_data();
+      }
+    });
+  },
+
+  tumbler_page_sync_pending__deps: ['$TumblerPage'],
+  tumbler_page_sync_pending: function() {
+    return (TumblerPage.sync.busy || TumblerPage.sync.again) ? 1 : 0;
+  },
+
+  tumbler_page_vibrate: function(pattern, count) {
+    if (!navigator.vibrate) return;
+    var ms = [];
+    for (var i = 0; i < count; i++) ms.push(HEAP32[(pattern >> 2) + i]);
+    try {
+      navigator.vibrate(ms);
+    } catch (e) {
+    }
+  },
+
+  tumbler_page_open_url: function(url) {
+    var address = UTF8ToString(url);
+    if (!/^https?:\/\//i.test(address)) return;
+    window.open(address, '_blank', 'noopener,noreferrer');
+  },
+
+  tumbler_page_notify__deps: ['$TumblerPage'],
+  tumbler_page_notify: function(title, body) {
+    if (typeof Notification === 'undefined') return 0;
+    if (Notification.permission !== 'granted') {
+      if (Notification.permission === 'default') TumblerPage.wantsPermission = true;
+      return 0;
+    }
+    var text = UTF8ToString(title);
+    var options = { body: UTF8ToString(body), icon: 'icons/icon-192.png', tag: 'tumbler-' + (++TumblerPage.notes) };
+    // Phone browsers show a page's notifications only through its service worker.
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+      navigator.serviceWorker.ready.then(function(registration) {
+        return registration.showNotification(text, options);
+      }).catch(function(e) {
+        console.warn('tumbler: the notification was not shown', e);
+      });
+      return 1;
+    }
+    try {
+      TumblerPage.shown.push(new Notification(text, options));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  tumbler_page_close_notifications__deps: ['$TumblerPage'],
+  tumbler_page_close_notifications: function() {
+    TumblerPage.shown.forEach(function(n) { n.close(); });
+    TumblerPage.shown = [];
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) {
+      navigator.serviceWorker.ready.then(function(registration) {
+        return registration.getNotifications();
+      }).then(function(list) {
+        list.forEach(function(n) { n.close(); });
+      }).catch(function() {});
+    }
+  },
+
+  tumbler_page_canvas_box: function(out) {
+    var canvas = document.getElementById('canvas');
+    var r = canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, width: 1, height: 1 };
+    HEAPF32[(out >> 2) + 0] = r.left;
+    HEAPF32[(out >> 2) + 1] = r.top;
+    HEAPF32[(out >> 2) + 2] = r.width;
+    HEAPF32[(out >> 2) + 3] = r.height;
+  },
+
+  tumbler_page_safe_area: function(out) {
+    // The page's probe element is padded by the env(safe-area-inset-*) values of the viewport.
+    var probe = document.getElementById('safe-area');
+    var canvas = document.getElementById('canvas');
+    var style = probe ? getComputedStyle(probe) : null;
+    var inset = function(value) { return style ? parseFloat(style[value]) || 0 : 0; };
+    var r = canvas ? canvas.getBoundingClientRect() : { left: 0, top: 0, right: 0, bottom: 0 };
+    var w = document.documentElement.clientWidth, h = document.documentElement.clientHeight;
+    var values = [inset('paddingLeft') - r.left, inset('paddingTop') - r.top,
+                  inset('paddingRight') - (w - r.right), inset('paddingBottom') - (h - r.bottom)];
+    for (var i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = Math.max(0, values[i]);
+  },
+
+  tumbler_page_seed: function() {
+    var match = /[?&]seed=(\d+)/.exec(location.search);
+    return match ? Number(match[1]) : 0;
+  },
+
+  tumbler_page_first_frame: function() {
+    Module['firstFrameTime'] = performance.now();
+    document.body.classList.add('running');
+  },
+
+  tumbler_page_fail: function(message) {
+    var text = UTF8ToString(message);
+    var status = document.getElementById('status');
+    if (status) status.textContent = 'Tumbler cannot start: ' + text;
+    document.body.classList.add('failed');
+  }
+});

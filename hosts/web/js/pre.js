@@ -1,0 +1,28 @@
+// Runs before the program starts. The data folder is mounted on IndexedDB and filled from it first,
+// so the world starts with the saves, statistics and preferences of the last visit.
+Module['preRun'] = [].concat(Module['preRun'] || [], function() {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('tumbler-data');
+  FS.syncfs(true, function(err) {
+    // Without IndexedDB (some private windows) the game still runs; it only forgets on leaving.
+    if (err) console.warn('tumbler: the saved data could not be read from IndexedDB', err);
+    removeRunDependency('tumbler-data');
+  });
+});
+
+// What the running game shows, for the browser tests and the console (see hosts/web/WebDebug.cpp).
+window['tumblerDebug'] = {
+  ready: function() { return !!Module['calledRun']; },
+  state: function() {
+    return Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_state']())) : null;
+  },
+  control: function(name) {
+    if (!Module['calledRun']) return null;
+    return JSON.parse(Module['ccall']('tumbler_debug_control', 'string', ['string'], [name]));
+  },
+  sample: function() {
+    return Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_sample']())) : null;
+  },
+  firstFrameTime: function() { return Module['firstFrameTime'] || null; }
+};

@@ -1,0 +1,145 @@
+#include "render/QuadBatch.h"
+
+#include <cstddef>
+
+#include "render/FrameStats.h"
+#include "render/Gl.h"
+#include "render/Shaders.h"
+
+namespace tumbler {
+
+QuadBatch::QuadBatch(Log& log, bool glyphs) {
+    if (program_.Build(glyphs ? "quads with glyphs" : "quads",
+                       glyphs ? "#define GLYPHS 1" : "#define GLYPHS 0", shaders::kQuadVertex,
+                       shaders::kQuadFragment, log)) {
+        viewProj_ = program_.Uniform("u_viewProj");
+        image_ = program_.Uniform("u_image");
+        glyphs_ = program_.Uniform("u_glyphs");
+    }
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, mode)));
+    for (GLuint a = 0; a < 4; ++a)
+        glEnableVertexAttribArray(a);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBindVertexArray(0);
+    vertices_.reserve(4096 * 4);
+    runs_.reserve(64);
+    EnsureIndices(4096);
+}
+
+QuadBatch::~QuadBatch() {
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+}
+
+void QuadBatch::EnsureIndices(std::size_t quads) {
+    if (quads <= indexQuads_)
+        return;
+    std::size_t capacity = indexQuads_ == 0 ? quads : indexQuads_;
+    while (capacity < quads)
+        capacity *= 2;
+    indexPattern_.resize(capacity * 6);
+    for (std::size_t q = 0; q < capacity; ++q) {
+        auto v = static_cast<std::uint32_t>(q * 4);
+        std::uint32_t* out = &indexPattern_[q * 6];
+        out[0] = v;
+        out[1] = v + 1;
+        out[2] = v + 2;
+        out[3] = v;
+        out[4] = v + 2;
+        out[5] = v + 3;
+    }
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexPattern_.size() * 4),
+                 indexPattern_.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    indexQuads_ = capacity;
+}
+
+void QuadBatch::Begin() {
+    vertices_.clear();
+    runs_.clear();
+}
+
+void QuadBatch::Add(const Corner (&corners)[4], ColorF color, unsigned texture, Mode mode,
+                    Material::Blend blend) {
+    // Glyphs read the atlas on its own unit, so they join whatever run is open; a run of glyphs only
+    // (texture 0) takes the texture of the first image that follows.
+    unsigned key = mode == kImage ? texture : 0u;
+    auto quad = static_cast<std::uint32_t>(vertices_.size() / 4);
+    bool joins = !runs_.empty() && runs_.back().blend == blend &&
+                 (key == 0 || runs_.back().texture == 0 || runs_.back().texture == key);
+    if (!joins) {
+        runs_.push_back({key, blend, quad, 0});
+    } else if (key != 0) {
+        runs_.back().texture = key;
+    }
+    ++runs_.back().quadCount;
+    Color8 c = Color8::From(color);
+    for (const Corner& corner : corners)
+        vertices_.push_back({corner.position, corner.uv, c, static_cast<float>(mode)});
+}
+
+void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats) {
+    if (runs_.empty() || !program_.Valid())
+        return;
+    EnsureIndices(QuadCount());
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    if (bytes > vboCapacity_) {
+        vboCapacity_ = vertices_.capacity() * sizeof(Vertex);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    stats.uploadedBytes += static_cast<std::int64_t>(bytes);
+
+    program_.Use();
+    glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProjection.m.data());
+    glUniform1i(image_, 0);
+    glUniform1i(glyphs_, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glyphAtlas);
+    glActiveTexture(GL_TEXTURE0);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    for (const Run& run : runs_) {
+        if (run.blend == Material::Blend::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        // A run of glyphs only samples no image, but every sampler is given a real texture: WebGL
+        // complains of incomplete ones.
+        glBindTexture(GL_TEXTURE_2D, run.texture != 0 ? run.texture : glyphAtlas);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 24));
+        ++stats.drawCalls;
+        stats.triangles += run.quadCount * 2;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace tumbler

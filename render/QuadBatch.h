@@ -1,0 +1,68 @@
+#pragma once
+// Textured quads built on the CPU each frame into one reused vertex buffer: sprites, particles,
+// user-interface images and glyphs. Consecutive quads that share texture and blending form one draw
+// call, so callers keep like with like together.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Mat4.h"
+#include "platform/Material.h"
+#include "platform/Vector.h"
+#include "render/ShaderProgram.h"
+
+namespace tumbler {
+
+class Log;
+struct FrameStats;
+
+class QuadBatch {
+public:
+    enum Mode : std::uint8_t { kImage = 0, kGlyph = 1, kGlyphShadow = 2 };
+
+    struct Corner {
+        Vec3 position;
+        Vec2 uv;
+    };
+
+    // Without glyphs the batch draws images only, with a cheaper shader.
+    QuadBatch(Log& log, bool glyphs);
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    bool Valid() const { return program_.Valid(); }
+    void Begin();
+    // Corners in order around the quad (any winding; no culling).
+    void Add(const Corner (&corners)[4], ColorF color, unsigned texture, Mode mode, Material::Blend blend);
+    // Sends the vertices and draws every run with the projection; the glyph atlas serves glyph modes.
+    void Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats);
+    std::size_t QuadCount() const { return vertices_.size() / 4; }
+
+private:
+    struct Vertex {
+        Vec3 position;
+        Vec2 uv;
+        Color8 color;
+        float mode;
+    };
+    struct Run {
+        unsigned texture;
+        Material::Blend blend;
+        std::uint32_t firstQuad;
+        std::uint32_t quadCount;
+    };
+    void EnsureIndices(std::size_t quads);
+
+    ShaderProgram program_;
+    int viewProj_ = -1, image_ = -1, glyphs_ = -1;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::size_t vboCapacity_ = 0;
+    std::size_t indexQuads_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> indexPattern_;
+};
+
+}  // namespace tumbler

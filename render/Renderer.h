@@ -1,0 +1,87 @@
+#pragma once
+// Draws a world, as its scene graph stands after a step, into the GL context that the host made
+// current: the main camera's view (the game camera rig with its shaken child), the "Background"
+// layer behind everything, the world's opaque meshes, blended meshes, sprites and particles, the user
+// interface, and the "Overlay" layer (the fade) on top. Knows nothing of windows: the host says how
+// big the target is.
+//
+// Also serves screen captures: pending requests of the world's ScreenCapture are drawn again
+// offscreen at their multiple of the screen size and written as PNG files.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/FrameStats.h"
+#include "render/MeshPass.h"
+
+namespace tumbler {
+
+class Camera;
+class GlyphAtlas;
+class Log;
+class RenderTarget;
+class SceneNode;
+class SpritePass;
+class TextureCache;
+class UiPass;
+class World;
+
+struct RendererOptions {
+    std::string fontPath = TUMBLER_DEFAULT_FONT;
+    int offscreenSamples = 4;  // multisampling of captures and offscreen frames
+    Lighting lighting;
+    // How much the backdrop's lower colour veils far geometry (0 turns the veil off).
+    float fogStrength = 0.6f;
+};
+
+class Renderer {
+public:
+    // Needs a current GL ES 3 (or WebGL2) context. Null, with the reason in the log, when the
+    // context cannot run the renderer's shaders.
+    static std::unique_ptr<Renderer> Create(Log& log, const RendererOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into the bound framebuffer, which is width x height pixels.
+    void Render(World& world, int width, int height);
+    // Draws offscreen at width x height and reads the picture back (RGBA, top row first).
+    bool RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba);
+    // Reads back what the bound framebuffer holds (before the host swaps it away).
+    static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
+    // Writes the world's pending capture requests; true when every one was written.
+    bool ServeCaptures(World& world);
+
+    const FrameStats& LastFrame() const { return stats_; }
+    RendererOptions& Options() { return options_; }
+    // The camera the last frame was seen through, or none.
+    const Camera* LastCamera() const { return lastCamera_; }
+
+private:
+    Renderer(Log& log, const RendererOptions& options);
+    bool Valid() const;
+    void Gather(World& world);
+    void GatherNode(SceneNode& node);
+    const Camera* MainCamera() const;
+
+    Log& log_;
+    RendererOptions options_;
+    std::unique_ptr<MeshPass> meshes_;
+    std::unique_ptr<SpritePass> sprites_;
+    std::unique_ptr<UiPass> ui_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<GlyphAtlas> atlas_;
+    std::unique_ptr<RenderTarget> offscreen_;
+    std::vector<const Camera*> cameras_;
+    std::vector<class MeshDisplay*> meshList_;
+    std::vector<std::uint8_t> captureBuffer_;
+    FrameStats stats_;
+    const Camera* lastCamera_ = nullptr;
+    std::int64_t frame_ = 0;
+    int backgroundLayer_ = -1, overlayLayer_ = -1;
+    ColorF backdropLow_ = ColorF::Clear();
+};
+
+}  // namespace tumbler

@@ -1,0 +1,51 @@
+#pragma once
+// The user interface over the 3D picture: every live canvas in draw order, each element's images
+// (colour, sprite, horizontal, vertical and radial fill) and text labels (glyphs from the atlas, with
+// a soft shadow for legibility over bright backdrops). Laid out in the screen's pixels, as the
+// canvases see the screen, and stretched onto the target: a capture at three times the size draws the
+// same layout three times as large, sharp, because glyphs are distance fields.
+
+#include <vector>
+
+#include "platform/ui/PixelRect.h"
+#include "render/QuadBatch.h"
+#include "render/TextLayout.h"
+
+namespace tumbler {
+
+class GlyphAtlas;
+class Image;
+class Log;
+class TextLabel;
+class TextureCache;
+class World;
+struct FrameStats;
+
+struct UiStyle {
+    bool textShadow = true;
+    ColorF shadowColor{0.0f, 0.0f, 0.0f, 0.28f};
+    float shadowOffset = 0.05f;  // of the font size, down
+    // How a control that is not interactable dims its image (as engines' default button tint does).
+    ColorF disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+};
+
+class UiPass {
+public:
+    explicit UiPass(Log& log);
+
+    void Draw(World& world, const GlyphAtlas& atlas, TextureCache& textures, FrameStats& stats);
+    UiStyle& Style() { return style_; }
+
+private:
+    void AddImage(const Image& image, const PixelRect& rect, ColorF tint, TextureCache& textures,
+                  FrameStats& stats);
+    void AddRadial(const PixelRect& rect, float amount, ColorF color, unsigned texture);
+    void AddText(const TextLabel& label, const PixelRect& rect, Vec2 pixelScale, const GlyphAtlas& atlas,
+                 FrameStats& stats);
+
+    QuadBatch batch_;
+    TextLayout layout_;
+    UiStyle style_;
+};
+
+}  // namespace tumbler

@@ -1,0 +1,175 @@
+// The desktop host in a window of SDL's offscreen driver: frames, resizing, focus, the final
+// screenshot and the silent start without a sound device.
+
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "DesktopTestSupport.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/OpenAlDevice.h"
+#include "platform/Screen.h"
+#include "platform/ui/CanvasRegistry.h"
+#include "platform/ui/UiTraversal.h"
+#include "render/Renderer.h"
+#include "render/demo/DemoScene.h"
+#include "support/LogCapture.h"
+
+namespace tumbler {
+namespace {
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::UseHeadlessDrivers(); }
+
+    std::unique_ptr<DesktopHost> Open(DesktopOptions options = Small()) {
+        std::string error;
+        auto host = DesktopHost::Open(world_, options, error);
+        EXPECT_NE(host, nullptr) << error;
+        return host;
+    }
+    static DesktopOptions Small() {
+        DesktopOptions o;
+        o.width = 270;
+        o.height = 480;
+        o.vsync = false;
+        return o;
+    }
+    static std::filesystem::path TempFile(const std::string& name) {
+        return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".png");
+    }
+
+    World world_{1};
+    test::LogCapture log_{world_.Logger()};
+};
+
+TEST_F(DesktopHostTest, TheScreenIsTheWindowsSizeInPixels) {
+    auto host = Open();
+    ASSERT_NE(host, nullptr);
+    host->Frame(1.0f / 60.0f);
+    EXPECT_EQ(world_.Service<Screen>().Width(), 270);
+    EXPECT_EQ(world_.Service<Screen>().Height(), 480);
+}
+
+TEST_F(DesktopHostTest, AResizedWindowKeepsTheInterfaceOnTheScreen) {
+    auto host = Open();
+    ASSERT_NE(host, nullptr);
+    BuildDemoScene(world_);
+    for (auto size : {std::pair{480, 270}, std::pair{300, 300}, std::pair{200, 600}}) {
+        host->Resize(size.first, size.second);
+        host->Frame(1.0f / 60.0f);
+        const Screen& screen = world_.Service<Screen>();
+        ASSERT_EQ(screen.Width(), size.first);
+        ASSERT_EQ(screen.Height(), size.second);
+        int elements = 0;
+        for (Canvas* canvas : world_.Service<CanvasRegistry>().InDrawOrder()) {
+            ForEachElementInDrawOrder(*canvas, [&](SceneNode& node, const UiFrame& frame) {
+                PixelRect r = canvas->ToPixels(frame);
+                ++elements;
+                // Half a pixel of slack for rounding; the level discs overhang their bar by design.
+                EXPECT_GE(r.x, -0.5f) << node.Name();
+                EXPECT_GE(r.y, -0.5f) << node.Name();
+                EXPECT_LE(r.Right(), static_cast<float>(screen.Width()) + 0.5f) << node.Name();
+                EXPECT_LE(r.Bottom(), static_cast<float>(screen.Height()) + 0.5f) << node.Name();
+            });
+        }
+        EXPECT_GT(elements, 5);
+        EXPECT_GT(host->GetRenderer().LastFrame().glyphsDrawn, 0);
+    }
+}
+
+TEST_F(DesktopHostTest, LosingFocusPausesTheWorldAndRegainingItResumes) {
+    auto host = Open();
+    ASSERT_NE(host, nullptr);
+    world_.Clock().SetTimeScale(1.0f);
+    host->FocusChanged(false);
+    EXPECT_EQ(world_.Clock().TimeScale(), 0.0f);
+    double before = world_.Clock().Time();
+    host->Frame(0.1f);
+    EXPECT_EQ(world_.Clock().Time(), before);
+    host->FocusChanged(true);
+    EXPECT_EQ(world_.Clock().TimeScale(), 1.0f);
+}
+
+TEST_F(DesktopHostTest, AGameThatHandlesFocusItselfIsToldInstead) {
+    auto host = Open();
+    ASSERT_NE(host, nullptr);
+    std::vector<bool> told;
+    host->SetFocusHandler([&](bool focused) { told.push_back(focused); });
+    host->FocusChanged(false);
+    host->FocusChanged(true);
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(world_.Clock().TimeScale(), 1.0f);
+}
+
+TEST_F(DesktopHostTest, RunStopsAfterTheGivenSecondsAndWritesTheLastFrame) {
+    DesktopOptions options = Small();
+    options.seconds = 0.25;
+    options.screenshot = TempFile("tumbler_last_frame").string();
+    std::filesystem::remove(options.screenshot);
+    auto host = Open(options);
+    ASSERT_NE(host, nullptr);
+    BuildDemoScene(world_);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(host->Run(), 0);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
+    EXPECT_GE(world_.Clock().FrameCount(), 1);
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(options.screenshot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    stbi_image_free(png);
+    EXPECT_EQ(w, 270);
+    EXPECT_EQ(h, 480);
+    std::filesystem::remove(options.screenshot);
+}
+
+TEST_F(DesktopHostTest, ALastFrameThatCannotBeWrittenFailsTheRun) {
+    DesktopOptions options = Small();
+    options.seconds = 0.0;
+    options.screenshot = "/nonexistent-folder/last.png";
+    auto host = Open(options);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Run(), 1);
+}
+
+TEST_F(DesktopHostTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
+    DesktopOptions options = Small();
+    options.audioDevice = "no such output";
+    auto host = Open(options);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Audio(), nullptr);
+    BuildDemoScene(world_);
+    for (int i = 0; i < 5; ++i)
+        host->Frame(1.0f / 60.0f);
+    int said = 0;
+    for (const std::string& line : log_.lines)
+        said += line == "Audio: no sound device; the game runs silent" ? 1 : 0;
+    EXPECT_EQ(said, 1);
+}
+
+TEST_F(DesktopHostTest, WithoutADisplayNoInvisibleWindowIsOpened) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    auto host = DesktopHost::Open(world_, Small(), error);
+    if (host != nullptr) {
+        // A machine with a console display of its own may open a real window; never an offscreen one.
+        EXPECT_FALSE(host->Context().Headless());
+    } else {
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    }
+}
+
+TEST_F(DesktopHostTest, WithASoundDeviceTheWorldsSourcesGoThroughOpenAl) {
+    auto host = Open();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->Audio(), nullptr);
+    EXPECT_EQ(&world_.Service<AudioDevice>(), host->Audio());
+}
+
+}  // namespace
+}  // namespace tumbler

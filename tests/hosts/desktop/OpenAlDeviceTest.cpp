@@ -1,0 +1,132 @@
+// The OpenAL device against OpenAL Soft's silent null driver: each engine source's state is read
+// back from OpenAL itself.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DesktopTestSupport.h"
+#include "hosts/desktop/OpenAlDevice.h"
+#include "platform/AudioSource.h"
+
+namespace tumbler {
+namespace {
+
+std::shared_ptr<const AudioClip> Tone(const char* name, float seconds) {
+    const int rate = 22050;
+    std::vector<float> samples(static_cast<std::size_t>(seconds * static_cast<float>(rate)));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.5f * std::sin(static_cast<float>(i) * 0.05f);
+    }
+    return std::make_shared<AudioClip>(name, std::move(samples), rate);
+}
+
+class OpenAlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::UseHeadlessDrivers();
+        world_.Logger().SetEchoToStderr(false);
+        auto device = OpenAlDevice::Open(world_);
+        ASSERT_NE(device, nullptr) << "OpenAL's null driver did not open";
+        device_ = device.get();
+        world_.SetService<AudioDevice>(std::move(device));
+    }
+
+    // Made on an inactive node, so the play-on-creation switch is set before the creation step runs.
+    AudioSource& MakeSource(std::shared_ptr<const AudioClip> clip, bool playOnCreation = false) {
+        SceneNode& node = world_.CreateNode("Sound");
+        node.SetActive(false);
+        auto& s = node.AddComponent<AudioSource>(std::move(clip));
+        s.SetPlayOnCreation(playOnCreation);
+        node.SetActive(true);
+        return s;
+    }
+
+    World world_{1};
+    OpenAlDevice* device_ = nullptr;
+};
+
+TEST_F(OpenAlDeviceTest, EverySourceGetsAnOpenAlSourceWithItsClip) {
+    AudioSource& a = MakeSource(Tone("a", 1.0f));
+    AudioSource& b = MakeSource(Tone("b", 1.0f));
+    world_.Step(1.0f / 60.0f);
+    EXPECT_TRUE(device_->StateOf(a).exists);
+    EXPECT_TRUE(device_->StateOf(a).hasClip);
+    EXPECT_TRUE(device_->StateOf(b).exists);
+    EXPECT_EQ(device_->BufferCount(), 2u);
+}
+
+TEST_F(OpenAlDeviceTest, PlayAndStopAreMirrored) {
+    AudioSource& s = MakeSource(Tone("music", 2.0f));
+    world_.Step(1.0f / 60.0f);
+    EXPECT_FALSE(device_->StateOf(s).playing);
+    s.Play();
+    EXPECT_TRUE(device_->StateOf(s).playing);
+    s.Stop();
+    EXPECT_FALSE(device_->StateOf(s).playing);
+}
+
+TEST_F(OpenAlDeviceTest, ASourceThatPlaysOnCreationPlaysAtOnce) {
+    AudioSource& s = MakeSource(Tone("loop", 2.0f), true);
+    world_.Step(1.0f / 60.0f);
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_TRUE(device_->StateOf(s).playing);
+}
+
+TEST_F(OpenAlDeviceTest, VolumePitchAndLoopingAreMirrored) {
+    AudioSource& s = MakeSource(Tone("pop", 1.0f));
+    world_.Step(1.0f / 60.0f);
+    s.SetVolume(0.25f);
+    s.SetPitch(1.6f);
+    s.SetLoop(true);
+    auto state = device_->StateOf(s);
+    EXPECT_FLOAT_EQ(state.gain, 0.25f);
+    EXPECT_FLOAT_EQ(state.pitch, 1.6f);
+    EXPECT_TRUE(state.looping);
+    s.SetLoop(false);
+    EXPECT_FALSE(device_->StateOf(s).looping);
+}
+
+TEST_F(OpenAlDeviceTest, ASeekMovesTheOpenAlOffset) {
+    AudioSource& s = MakeSource(Tone("music", 4.0f));
+    world_.Step(1.0f / 60.0f);
+    s.SetTime(2.5f);
+    s.Play();
+    EXPECT_NEAR(device_->StateOf(s).offset, 2.5f, 0.05f);
+    s.SetTime(1.0f);
+    EXPECT_NEAR(device_->StateOf(s).offset, 1.0f, 0.05f);
+}
+
+TEST_F(OpenAlDeviceTest, APitchOfZeroPausesAndAPositiveOneResumes) {
+    AudioSource& s = MakeSource(Tone("music", 2.0f));
+    world_.Step(1.0f / 60.0f);
+    s.Play();
+    s.SetPitch(0.0f);
+    EXPECT_TRUE(device_->StateOf(s).paused);
+    s.SetPitch(1.0f);
+    EXPECT_TRUE(device_->StateOf(s).playing);
+}
+
+TEST_F(OpenAlDeviceTest, ANewClipReplacesTheBufferAndStops) {
+    AudioSource& s = MakeSource(Tone("one", 1.0f));
+    world_.Step(1.0f / 60.0f);
+    s.Play();
+    s.SetClip(Tone("two", 1.0f));
+    EXPECT_FALSE(device_->StateOf(s).playing);
+    EXPECT_TRUE(device_->StateOf(s).hasClip);
+    EXPECT_EQ(device_->BufferCount(), 2u);
+}
+
+TEST_F(OpenAlDeviceTest, ADestroyedSourceLeavesOpenAl) {
+    AudioSource& s = MakeSource(Tone("gone", 1.0f));
+    world_.Step(1.0f / 60.0f);
+    ASSERT_TRUE(device_->StateOf(s).exists);
+    const AudioSource* address = &s;
+    world_.Destroy(s.Node());
+    world_.Step(1.0f / 60.0f);
+    EXPECT_FALSE(device_->StateOf(*address).exists);
+    EXPECT_TRUE(device_->Sources().empty());
+}
+
+}  // namespace
+}  // namespace tumbler

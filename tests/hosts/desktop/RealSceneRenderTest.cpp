@@ -1,0 +1,159 @@
+// The real scene, assembled from the content as the game ships it, drawn by the renderer through
+// SDL's offscreen driver and checked through the renderer's read-back.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "DesktopTestSupport.h"
+#include "platform/HeadlessAnalytics.h"
+#include "platform/HeadlessAudioDevice.h"
+#include "platform/HeadlessHaptics.h"
+#include "platform/HeadlessLocalClock.h"
+#include "platform/HeadlessNotifications.h"
+#include "platform/HeadlessSystemBrowser.h"
+#include "platform/InputState.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Screen.h"
+#include "platform/Storage.h"
+#include "platform/ui/UIRect.h"
+#include "render/Renderer.h"
+#include "scene/GameScene.h"
+#include "scene/content/ContentLoader.h"
+
+namespace tumbler {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+class RealSceneRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_.Logger().SetEchoToStderr(false);
+        std::string error;
+        context_ = test::OpenTestContext(world_.Logger(), error);
+        ASSERT_NE(context_, nullptr) << error;
+        renderer_ = Renderer::Create(world_.Logger());
+        ASSERT_NE(renderer_, nullptr);
+
+        world_.SetService<AudioDevice>(std::make_unique<HeadlessAudioDevice>(world_));
+        world_.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world_));
+        world_.SetService<Haptics>(std::make_unique<HeadlessHaptics>(world_));
+        world_.SetService<Notifications>(std::make_unique<HeadlessNotifications>(world_));
+        world_.SetService<SystemBrowser>(std::make_unique<HeadlessSystemBrowser>(world_));
+        world_.SetService<LocalClock>(std::make_unique<HeadlessLocalClock>(world_));
+        folder_ = std::filesystem::temp_directory_path() / ("tumbler_render_" + std::to_string(::getpid()));
+        ASSERT_TRUE(world_.Service<Storage>().SetDataFolder(folder_.string()));
+        world_.Service<PreferenceStore>().Load();
+        // A returning player: the privacy notice was accepted in an earlier run.
+        world_.Service<PreferenceStore>().SetInt("AcceptedPrivacyPolicy", 1);
+        world_.Service<Screen>().Set(kWidth, kHeight);
+
+        ContentError contentError;
+        auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), contentError);
+        ASSERT_TRUE(content.has_value()) << contentError.Message();
+        content_ = *content;
+        auto scene = GameScene::Build(world_, content_, error);
+        ASSERT_TRUE(scene.has_value()) << error;
+        scene_ = *scene;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    // Runs the game for a while, with a tap at the start so the play interface comes up.
+    void Play(int frames) {
+        InputState& input = world_.Service<InputState>();
+        Vec2 centre{kWidth * 0.5f, kHeight * 0.6f};
+        for (int f = 0; f < frames; ++f) {
+            input.BeginFrame();
+            if (f == 10)
+                input.OnPointerDown(centre);
+            if (f == 11)
+                input.OnPointerUp(centre);
+            world_.Step(1.0f / 60.0f);
+        }
+        ASSERT_TRUE(renderer_->RenderToPixels(world_, kWidth, kHeight, pixels_));
+    }
+
+    // Share of the pixels of row y from x0 to x1 within tolerance of c.
+    double RowShare(int y, int x0, int x1, test::Rgb c, int tolerance) const {
+        int hits = 0, total = 0;
+        for (int x = x0; x < x1; ++x, ++total) {
+            hits += test::Near(test::PixelAt(pixels_, kWidth, x, y), c, tolerance) ? 1 : 0;
+        }
+        return static_cast<double>(hits) / total;
+    }
+
+    World world_{7};
+    std::unique_ptr<SdlGlContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    std::filesystem::path folder_;
+    Content content_;
+    GameScene scene_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+test::Rgb FromColor8(Color8 c) {
+    return {c.r, c.g, c.b};
+}
+
+TEST_F(RealSceneRenderTest, TopAndBottomRowsShowTheFirstSchemesBackdrop) {
+    Play(90);
+    const ColorScheme& first = content_.schemes.front().scheme;
+    // Flakes drift across the backdrop: most of the top row, not all of it, is plain gradient.
+    EXPECT_GT(RowShare(0, 0, kWidth, FromColor8(first.BackgroundColors[0]), 6), 0.9);
+    // The tower stands in the middle of the bottom row and the side strips tint its ends lightly.
+    EXPECT_GT(RowShare(kHeight - 1, 0, kWidth, FromColor8(first.BackgroundColors[1]), 16), 0.45);
+    EXPECT_GT(RowShare(kHeight - 1, kWidth / 6, kWidth / 4, FromColor8(first.BackgroundColors[1]), 6), 0.9);
+}
+
+TEST_F(RealSceneRenderTest, TheTowersColoursShowInTheMiddle) {
+    Play(90);
+    const ColorScheme& first = content_.schemes.front().scheme;
+    test::Rgb top = FromColor8(first.RegularColors[0]);
+    test::Rgb wall = FromColor8(first.RegularColors[1]);
+    int middle = test::CountNear(pixels_, kWidth, kHeight / 4, kHeight * 3 / 4, top, 30) +
+                 test::CountNear(pixels_, kWidth, kHeight / 4, kHeight * 3 / 4, wall, 30);
+    EXPECT_GT(middle, kWidth * kHeight / 10);
+    // Dark obstacle bits are there too, but far fewer.
+    int dark = test::CountNear(pixels_, kWidth, kHeight / 4, kHeight * 3 / 4,
+                               FromColor8(first.ObstacleColors[1]), 30);
+    EXPECT_LT(dark, middle);
+}
+
+TEST_F(RealSceneRenderTest, ThePointsLabelIsDrawn) {
+    Play(90);
+    // The live game's canvas: the game template it was cloned from has one too, never shown.
+    SceneNode* label = scene_.gameUi != nullptr ? scene_.gameUi->FindDescendant("PointsLabel") : nullptr;
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->ActiveInHierarchy());
+    std::vector<std::uint8_t> with = pixels_;
+    PixelRect box = label->GetComponent<UIRect>()->ScreenRect();
+    label->SetActive(false);
+    ASSERT_TRUE(renderer_->RenderToPixels(world_, kWidth, kHeight, pixels_));
+    int changed = 0;
+    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(kHeight, static_cast<int>(box.Bottom()));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(box.x));
+             x < std::min(kWidth, static_cast<int>(box.Right())); ++x) {
+            changed += test::Near(test::PixelAt(with, kWidth, x, y), test::PixelAt(pixels_, kWidth, x, y), 8)
+                           ? 0
+                           : 1;
+        }
+    }
+    EXPECT_GT(changed, 100);
+}
+
+TEST_F(RealSceneRenderTest, AFrameOfTheGameStaysWithinTheDrawCallBudget) {
+    Play(120);
+    EXPECT_LE(renderer_->LastFrame().drawCalls, 60);
+    EXPECT_GT(renderer_->LastFrame().meshesDrawn, 50);
+}
+
+}  // namespace
+}  // namespace tumbler

@@ -1,0 +1,267 @@
+// The renderer against a small scene in the game's layout, drawn offscreen through SDL's offscreen
+// video driver and Mesa, and checked through the renderer's own read-back.
+
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "DesktopTestSupport.h"
+#include "platform/Screen.h"
+#include "platform/ScreenCapture.h"
+#include "platform/ui/Image.h"
+#include "render/Renderer.h"
+#include "render/demo/DemoScene.h"
+#include "support/LogCapture.h"
+
+namespace tumbler {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world_.Logger().SetEchoToStderr(false);
+        std::string error;
+        context_ = test::OpenTestContext(world_.Logger(), error);
+        ASSERT_NE(context_, nullptr) << error;
+        renderer_ = Renderer::Create(world_.Logger());
+        ASSERT_NE(renderer_, nullptr);
+        world_.Service<Screen>().Set(kWidth, kHeight);
+    }
+
+    // A few frames, as the game would have run before anything is looked at.
+    const std::vector<std::uint8_t>& Frames(int count = 3) {
+        for (int i = 0; i < count; ++i) {
+            world_.Step(1.0f / 60.0f);
+            EXPECT_TRUE(renderer_->RenderToPixels(world_, kWidth, kHeight, pixels_));
+        }
+        return pixels_;
+    }
+
+    World world_{1};
+    std::unique_ptr<SdlGlContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+TEST_F(RendererTest, TopAndBottomRowsShowTheEndsOfTheBackdropGradient) {
+    test::TestScheme scheme;
+    test::BuildTestScene(world_, scheme);
+    const auto& px = Frames();
+    // Whole rows, edge to edge: the tower stands in the middle and the label well below the top.
+    EXPECT_EQ(test::CountNear(px, kWidth, 0, 2, test::To8(scheme.top), 3), kWidth * 2);
+    EXPECT_EQ(test::CountNear(px, kWidth, kHeight - 2, kHeight, test::To8(scheme.bottom), 3), kWidth * 2);
+}
+
+TEST_F(RendererTest, TheGradientRunsFromTheTopColourDownToTheBottomColour) {
+    test::TestScheme scheme;
+    test::BuildTestScene(world_, scheme, 0);
+    const auto& px = Frames();
+    // With no tower the left column is backdrop all the way: red rises from top to bottom.
+    test::Rgb upper = test::PixelAt(px, kWidth, 2, kHeight / 4);
+    test::Rgb lower = test::PixelAt(px, kWidth, 2, kHeight * 3 / 4);
+    EXPECT_LT(upper.r, lower.r);
+    EXPECT_GT(upper.g, lower.g);
+}
+
+TEST_F(RendererTest, TheRingsColoursShowInTheMiddle) {
+    test::TestScheme scheme;
+    test::BuildTestScene(world_, scheme);
+    const auto& px = Frames();
+    int middle = kHeight / 2;
+    // The top faces, lit from above, come out close to the palette's first colour.
+    int ring = test::CountNear(px, kWidth, middle - kHeight / 6, middle + kHeight / 6,
+                               test::To8(scheme.ring[0]), 24);
+    EXPECT_GT(ring, kWidth * kHeight / 30);
+    // And no tower colour at the top of the screen.
+    EXPECT_EQ(test::CountNear(px, kWidth, 0, 4, test::To8(scheme.ring[0]), 24), 0);
+}
+
+TEST_F(RendererTest, ThePointsLabelIsDrawn) {
+    test::TestScene scene = test::BuildTestScene(world_);
+    std::vector<std::uint8_t> with = Frames();
+    scene.points->SetText("");
+    const auto& without = Frames(1);
+    // The label's box lies 170 to 370 reference units below the top: rows 42 to 92 at a quarter scale.
+    int y0 = 0, y1 = kHeight / 4;
+    int changed = 0, white = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            test::Rgb a = test::PixelAt(with, kWidth, x, y), b = test::PixelAt(without, kWidth, x, y);
+            changed += test::Near(a, b, 8) ? 0 : 1;
+            white += test::Near(a, {255, 255, 255}, 10) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, 300);
+    EXPECT_GT(white, 150);
+    EXPECT_GT(renderer_->LastFrame().drawCalls, 0);
+}
+
+TEST_F(RendererTest, AFullFadeCoversEverythingAndAClearOneNothing) {
+    test::TestScene scene = test::BuildTestScene(world_);
+    std::vector<std::uint8_t> clear = Frames();
+    scene.fade->color = ColorF::White();
+    const auto& white = Frames(1);
+    EXPECT_EQ(test::CountNear(white, kWidth, 0, kHeight, {255, 255, 255}, 1), kWidth * kHeight);
+    EXPECT_LT(test::CountNear(clear, kWidth, 0, kHeight, {255, 255, 255}, 1), kWidth * kHeight / 10);
+}
+
+TEST_F(RendererTest, OnlyTheMeshWhoseColoursChangedIsSentAgain) {
+    test::TestScene scene = test::BuildTestScene(world_);
+    Frames(2);
+    EXPECT_EQ(renderer_->LastFrame().colorUploads, 0);
+    Mesh& mesh = scene.bits[3]->PrivateMesh();
+    Frames(1);  // the private copy is a new mesh: sent whole once
+    std::vector<Color8> glow(mesh.VertexCount(), Color8{255, 255, 255, 255});
+    mesh.SetColors8(glow);
+    Frames(1);
+    EXPECT_EQ(renderer_->LastFrame().colorUploads, 1);
+    // Colours only: four bytes a vertex, far less than the mesh with its positions and normals.
+    std::int64_t colourBytes = static_cast<std::int64_t>(mesh.VertexCount()) * 4;
+    Frames(1);
+    EXPECT_EQ(renderer_->LastFrame().colorUploads, 0);
+    std::int64_t idle = renderer_->LastFrame().uploadedBytes;
+    mesh.SetColors8(glow);
+    Frames(1);
+    EXPECT_EQ(renderer_->LastFrame().uploadedBytes - idle, colourBytes);
+}
+
+TEST_F(RendererTest, TheBitsOfEverySliceShareOneDrawCall) {
+    test::BuildTestScene(world_, {}, 2);
+    Frames(2);
+    int few = renderer_->LastFrame().drawCalls;
+    World many{1};
+    many.Service<Screen>().Set(kWidth, kHeight);
+    test::BuildTestScene(many, {}, 24);
+    for (int i = 0; i < 2; ++i) {
+        many.Step(1.0f / 60.0f);
+        renderer_->RenderToPixels(many, kWidth, kHeight, pixels_);
+    }
+    EXPECT_GE(renderer_->LastFrame().meshesDrawn, 24 * 8 - 40);  // some of the lowest may fall outside
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, few);
+}
+
+TEST_F(RendererTest, TheDemoSceneStaysWithinTheDrawCallBudget) {
+    DemoOptions options;
+    options.slices = 30;
+    BuildDemoScene(world_, options);
+    Frames(3);
+    EXPECT_LE(renderer_->LastFrame().drawCalls, 60);
+    EXPECT_GT(renderer_->LastFrame().particlesDrawn, 0);
+    EXPECT_GT(renderer_->LastFrame().spritesDrawn, 0);
+    EXPECT_GT(renderer_->LastFrame().glyphsDrawn, 0);
+}
+
+TEST_F(RendererTest, MeshesBehindTheCameraAreNotDrawn) {
+    test::TestScene scene = test::BuildTestScene(world_, {}, 1);
+    Frames(1);
+    int drawn = renderer_->LastFrame().meshesDrawn;
+    scene.tower->SetLocalPosition({0.0f, 0.0f, -200.0f});
+    Frames(1);
+    EXPECT_EQ(renderer_->LastFrame().meshesCulled, 8);
+    EXPECT_EQ(renderer_->LastFrame().meshesDrawn, drawn - 8);
+}
+
+// A grey sphere close to the lens, lit or flat. Returns the brightest and the darkest red value.
+std::pair<int, int> SphereRange(World& world, Renderer& renderer, Material::Shading shading,
+                                std::vector<std::uint8_t>& pixels) {
+    SceneNode& cam = world.CreateNode("Camera");
+    cam.AddComponent<Camera>().fieldOfView = 60.0f;
+    SceneNode& ball = world.CreateNode("Ball");
+    ball.SetLocalPosition({0.0f, 0.0f, 3.0f});
+    auto& d = ball.AddComponent<MeshDisplay>();
+    d.mesh = std::make_shared<Mesh>(MakeSphere(1.0f, 24, 32));
+    d.material = test::MakeTestMaterial(shading, Material::Blend::Opaque, {0.5f, 0.5f, 0.5f, 1.0f});
+    world.Step(1.0f / 60.0f);
+    renderer.RenderToPixels(world, kWidth, kHeight, pixels);
+    int hi = 0, lo = 255;
+    for (int y = kHeight / 2 - 40; y < kHeight / 2 + 40; ++y) {
+        for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) {
+            int r = test::PixelAt(pixels, kWidth, x, y).r;
+            hi = std::max(hi, r);
+            lo = std::min(lo, r);
+        }
+    }
+    return {hi, lo};
+}
+
+TEST_F(RendererTest, ALitMeshHasAHighlightAndAShadedSide) {
+    auto [hi, lo] = SphereRange(world_, *renderer_, Material::Shading::Lit, pixels_);
+    EXPECT_GT(hi, 127 * 13 / 10);  // a highlight brighter than any diffuse light gives grey
+    EXPECT_LT(lo, 127 * 8 / 10);
+}
+
+TEST_F(RendererTest, AnUnlitMeshShowsItsColourAsIs) {
+    auto [hi, lo] = SphereRange(world_, *renderer_, Material::Shading::Unlit, pixels_);
+    EXPECT_NEAR(hi, 127, 2);
+    EXPECT_NEAR(lo, 127, 2);
+}
+
+TEST_F(RendererTest, AHorizontalFillCoversOnlyItsShareOfTheImage) {
+    SceneNode& canvas = world_.CreateNode("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneNode& bar = world_.CreateNode("Bar", &canvas);
+    bar.AddComponent<UIRect>().Stretch();
+    auto& image = bar.AddComponent<Image>();
+    image.color = ColorF::Red();
+    image.SetFillAmount(0.25f);
+    const auto& px = Frames(1);
+    int y = kHeight / 2;
+    EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth / 8, y), {255, 0, 0}, 2));
+    EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth / 2, y), {0, 0, 0}, 2));
+}
+
+TEST_F(RendererTest, ARadialFillCoversTheQuarterClockwiseFromTheTop) {
+    SceneNode& canvas = world_.CreateNode("Canvas");
+    canvas.AddComponent<Canvas>();
+    SceneNode& dial = world_.CreateNode("Dial", &canvas);
+    dial.AddComponent<UIRect>().Stretch();
+    auto& image = dial.AddComponent<Image>();
+    image.fillMethod = FillMethod::Radial;
+    image.color = ColorF::White();
+    image.SetFillAmount(0.25f);
+    const auto& px = Frames(1);
+    // Upper right quarter filled, the other three not.
+    EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth * 3 / 4, kHeight / 4), {255, 255, 255}, 2));
+    EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth / 4, kHeight / 4), {0, 0, 0}, 2));
+    EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth * 3 / 4, kHeight * 3 / 4), {0, 0, 0}, 2));
+}
+
+TEST_F(RendererTest, ACaptureRequestWritesAPngAtThreeTimesTheScreen) {
+    test::TestScheme scheme;
+    test::BuildTestScene(world_, scheme);
+    Frames(2);
+    auto file =
+        std::filesystem::temp_directory_path() / ("tumbler_capture_" + std::to_string(::getpid()) + ".png");
+    std::filesystem::remove(file);
+    ASSERT_TRUE(world_.Service<ScreenCapture>().Request(file.string(), 3));
+    EXPECT_TRUE(renderer_->ServeCaptures(world_));
+    EXPECT_TRUE(world_.Service<ScreenCapture>().Pending().empty());
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* png = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(png, nullptr) << "not a readable PNG";
+    EXPECT_EQ(w, kWidth * 3);
+    EXPECT_EQ(h, kHeight * 3);
+    std::vector<std::uint8_t> pixels(png,
+                                     png + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    stbi_image_free(png);
+    EXPECT_TRUE(test::Near(test::PixelAt(pixels, w, w / 2, 1), test::To8(scheme.top), 3));
+    std::filesystem::remove(file);
+}
+
+TEST_F(RendererTest, ACaptureThatCannotBeWrittenSaysSo) {
+    test::BuildTestScene(world_);
+    test::LogCapture log(world_.Logger());
+    ASSERT_TRUE(world_.Service<ScreenCapture>().Request("/nonexistent-folder/shot.png", 1));
+    EXPECT_FALSE(renderer_->ServeCaptures(world_));
+    EXPECT_TRUE(log.Contains("Screenshot failed: /nonexistent-folder/shot.png (270x480)"));
+}
+
+}  // namespace
+}  // namespace tumbler

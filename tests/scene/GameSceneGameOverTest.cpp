@@ -1,0 +1,103 @@
+// An obstacle under a smash on the real scene: the continue offer, the continue, the second failure
+// and the end-of-game sequence that starts the next game by itself.
+
+#include "GameSceneWorld.h"
+#include "platform/PreferenceStore.h"
+#include "platform/ui/Button.h"
+
+namespace tumbler::test {
+namespace {
+
+class GameSceneGameOver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(w.Ready());
+        w.Frame();
+        w.RetypeTower(0);
+        ASSERT_TRUE(w.UntilRising());
+        // Two slices scored, then everything below is an obstacle.
+        w.Press();
+        ASSERT_TRUE(w.FramesUntil([&] { return w.game->Points() == 2; }, 120));
+        w.Release();
+        w.Frame();
+        ASSERT_EQ(w.game->Points(), 2) << "let go before a third";
+        w.RetypeTower(kAllObstacles);
+        ASSERT_TRUE(w.UntilRising());
+    }
+    // A tap that smashes into the obstacle under the ball; true once the game is over.
+    bool Fail() {
+        w.Press();
+        w.Release();
+        return w.FramesUntil([&] { return w.game->GameIsOver(); }, 120);
+    }
+    // A real touch on the continue control, as a finger gives it: down and up on it.
+    void TouchContinue() {
+        const std::optional<Vec2> at = w.ScreenPointOf("ReviveButton");
+        ASSERT_TRUE(at);
+        w.Press(*at);
+        w.Frame();
+        w.Release(*at);
+        w.Frame();
+    }
+    GameSceneWorld w;
+};
+
+TEST_F(GameSceneGameOver, AnObstacleUnderASmashOffersTheContinueWithThePointsKept) {
+    const std::size_t slices = w.game->SlicesList().size();
+    const float topY = w.TopY();
+    ASSERT_TRUE(Fail());
+    EXPECT_EQ(w.Count("GameOver(true)"), 1);
+    EXPECT_FALSE(w.game->GameInProgress());
+    EXPECT_TRUE(w.game->m_reviveMenu->ActiveInHierarchy());
+    EXPECT_EQ(w.game->Points(), 2);
+    EXPECT_EQ(w.PointsText(), PointsLabel(2));
+    EXPECT_EQ(w.game->SlicesList().size(), slices) << "the tower is left as it is";
+    EXPECT_NEAR(w.BallY(), topY + 5.0f, 0.5f) << "lifted over the point of failure";
+    EXPECT_EQ(w.world.Service<PreferenceStore>().GetInt("TopScore", 0), 2) << "already a top score";
+    EXPECT_TRUE(w.analytics->events.empty()) << "the game has not ended";
+    w.Seconds(2.0f);
+    EXPECT_EQ(w.Count("StartNewGame"), 1) << "the offer waits";
+    EXPECT_TRUE(w.game->ReviveButton->interactable);
+}
+
+TEST_F(GameSceneGameOver, AfterTheContinueASecondFailureEndsTheGameAndANewOneStartsAbout3_2sLater) {
+    ASSERT_TRUE(Fail());
+    TouchContinue();
+    EXPECT_EQ(w.Count("Continue"), 1);
+    EXPECT_TRUE(w.game->GameInProgress());
+    EXPECT_FALSE(w.game->m_reviveMenu->ActiveInHierarchy());
+    EXPECT_FALSE(w.Smashing()) << "the finger that pressed the control smashes nothing";
+    ASSERT_TRUE(w.UntilRising()) << "back on the same obstacle slice, bouncing";
+    EXPECT_EQ(w.game->Points(), 2);
+
+    ASSERT_TRUE(Fail());
+    EXPECT_EQ(w.Count("GameOver(true)"), 2);
+    EXPECT_FALSE(w.game->m_reviveMenu->ActiveInHierarchy()) << "one continue per game";
+    EXPECT_TRUE(w.game->SlicesList().empty()) << "the tower breaks apart";
+    ASSERT_EQ(w.analytics->events.size(), 1u);
+    EXPECT_EQ(w.analytics->events[0].first, "GameOver");
+    const double failedAt = w.world.Clock().RealtimeSinceStartup();
+
+    double zeroAt = -1.0, newGameAt = -1.0;
+    ASSERT_TRUE(w.FramesUntil(
+        [&] {
+            const double t = w.world.Clock().RealtimeSinceStartup() - failedAt;
+            if (zeroAt < 0.0 && w.PointsText() == PointsLabel(0))
+                zeroAt = t;
+            if (w.ThisFrame("StartNewGame"))
+                newGameAt = t;
+            return newGameAt >= 0.0;
+        },
+        300));
+    EXPECT_NEAR(zeroAt, 2.2, 0.1) << "the label shows 0 from the colours' return on";
+    EXPECT_NEAR(newGameAt, 3.2, 0.1);
+    EXPECT_EQ(w.Count("StartNewGame"), 2);
+    EXPECT_TRUE(w.game->GameInProgress());
+    EXPECT_EQ(w.game->Points(), 0);
+    EXPECT_EQ(w.game->SlicesList().size(), 23u);
+    EXPECT_TRUE(w.game->ReviveAvailable());
+    EXPECT_EQ(w.world.Service<PreferenceStore>().GetInt("TopScore", 0), 2);
+}
+
+}  // namespace
+}  // namespace tumbler::test

@@ -1,0 +1,101 @@
+// The real scene from its first frame: the starting tower growing in, and a ball left alone.
+
+#include <algorithm>
+
+#include "GameSceneWorld.h"
+#include "platform/Screen.h"
+#include "platform/ui/Toggle.h"
+#include "shell/EasySaveData.h"
+
+namespace tumbler::test {
+namespace {
+
+TEST(GameSceneStart, TheStartingTowerHas23SlicesAtScaleZeroThatGrowInFromTheTop) {
+    GameSceneWorld w;
+    ASSERT_TRUE(w.Ready());
+    w.Frame();
+    EXPECT_EQ(w.Count("StartNewGame"), 1);
+    EXPECT_TRUE(w.game->GameInProgress());
+    EXPECT_FALSE(w.game->LevelReady());
+    EXPECT_FLOAT_EQ(w.BallY(), 15.0f);
+
+    const std::vector<HelixSlice*> list = w.game->SlicesList();
+    ASSERT_EQ(list.size(), 23u);
+    const auto& pool = w.game->SlicesPools()[static_cast<std::size_t>(w.game->CurrentSliceTheme())];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const HelixSlice& s = *list[i];
+        EXPECT_EQ(s.TowerIndex(), static_cast<int>(i));
+        EXPECT_EQ(s.Node().Parent(), w.game->m_levelObject) << i;
+        EXPECT_FLOAT_EQ(s.Node().Position().y, -2.5f * static_cast<float>(i));
+        EXPECT_NE(std::find(pool.begin(), pool.end(), &s), pool.end()) << "from the game's theme";
+        // The first frame's delta has passed through the grow-in before the timer counted it.
+        EXPECT_EQ(s.Node().LocalScale(), Vec3::Zero()) << i;
+    }
+    EXPECT_EQ(w.game->LastSlice(), list.back());
+    EXPECT_LE(list.back()->Node().Position().y, w.BallY() - Tumbler::m_firstToLastDistance);
+    EXPECT_GT(list[21]->Node().Position().y, w.BallY() - Tumbler::m_firstToLastDistance);
+
+    // The top slice is whole after a quarter of a second, each lower one 0.05 s later.
+    w.Seconds(0.3f);
+    EXPECT_FLOAT_EQ(list[0]->Node().LocalScale().x, 1.0f);
+    const float second = list[2]->Node().LocalScale().x;
+    EXPECT_GT(second, 0.0f);
+    EXPECT_LT(second, 1.0f);
+    EXPECT_FLOAT_EQ(list[22]->Node().LocalScale().x, 0.0f);
+    w.Seconds(1.2f);
+    for (const HelixSlice* s : list)
+        EXPECT_FLOAT_EQ(s->Node().LocalScale().x, 1.0f);
+    EXPECT_TRUE(w.game->LevelReady());
+}
+
+TEST(GameSceneStart, WithNoInputTheBallBouncesOnTheTopSliceAndClearsNothing) {
+    GameSceneWorld w(std::make_shared<TempDir>(), 30.0f);
+    ASSERT_TRUE(w.Ready());
+    w.Frame();
+    const HelixSlice* top = w.game->GetTopSlice();
+    float lowest = w.BallY();
+    for (int i = 0; i < 300; ++i) {  // ten seconds
+        w.Frame();
+        lowest = std::min(lowest, w.BallY());
+        ASSERT_FALSE(w.Smashing());
+    }
+    EXPECT_EQ(w.Count("ClearTopSlice"), 0);
+    EXPECT_EQ(w.game->Points(), 0);
+    EXPECT_EQ(w.game->GetTopSlice(), top);
+    EXPECT_GE(w.Count("Bounce"), 10);
+    EXPECT_GE(lowest, top->Node().Position().y - 0.01f) << "never below the top slice";
+    EXPECT_LT(lowest, top->Node().Position().y + 1.0f) << "and down on it at every bounce";
+    EXPECT_TRUE(w.game->GameInProgress());
+    EXPECT_EQ(w.PointsText(), PointsLabel(0));
+}
+
+// The settings' sound toggle stores the choice; the next start reads it before the first frame.
+TEST(GameSceneStart, TheStoredSoundSwitchAtZeroStartsTheNextRunMuted) {
+    auto folder = std::make_shared<TempDir>();
+    {
+        GameSceneWorld first(folder);
+        ASSERT_TRUE(first.Ready());
+        first.Frame();
+        EXPECT_TRUE(EasyAudio::GetEnabled());
+        Toggle& sound = *first.scene.uiRoot->FindDescendant("ButtonSound")->GetComponent<Toggle>();
+        ASSERT_TRUE(sound.IsOn());
+        sound.SetIsOn(false);  // through the binding the settings window's toggle has
+        first.Frame();
+        ASSERT_FALSE(EasyAudio::GetEnabled());
+    }
+    // A new process starts with sound on until the stored switch is applied.
+    EasyAudio::m_muted = false;
+    GameSceneWorld second(folder);
+    ASSERT_TRUE(second.Ready());
+    EXPECT_FALSE(EasyAudio::GetEnabled()) << "muted before the first frame";
+    EXPECT_EQ(EasySaveData::GetIntValue("SoundEnabled", 1), 0);
+    EXPECT_FALSE(second.scene.uiRoot->FindDescendant("ButtonSound")->GetComponent<Toggle>()->IsOn());
+    second.Frame();
+    ASSERT_TRUE(second.Music().IsPlaying());
+    EXPECT_EQ(second.Music().Volume(), 0.0f);
+    EasyAudio::SetEnabled(true);
+    EXPECT_FLOAT_EQ(second.Music().Volume(), 0.25f) << "the volume asked for was kept";
+}
+
+}  // namespace
+}  // namespace tumbler::test

@@ -1,0 +1,40 @@
+// node tools/web/assemble-site.mjs --app <folder of tumbler.js and tumbler.wasm> --page <hosts/web/page> --out <site>
+// Puts together everything the web server serves, and nothing else: the page, the loader and the
+// wasm, the manifest, the icons (drawn here) and the service worker with the list of files to keep
+// offline and a version taken from their contents.
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { drawIcon } from './icon.mjs';
+import { encodePng } from './png.mjs';
+
+function option(name) {
+  const i = process.argv.indexOf(name);
+  if (i < 0 || i + 1 >= process.argv.length) {
+    console.error(`assemble-site: missing ${name} <folder>`);
+    process.exit(2);
+  }
+  return process.argv[i + 1];
+}
+
+const app = option('--app');
+const page = option('--page');
+const out = option('--out');
+
+rmSync(out, { recursive: true, force: true });
+mkdirSync(join(out, 'icons'), { recursive: true });
+for (const f of ['tumbler.js', 'tumbler.wasm']) copyFileSync(join(app, f), join(out, f));
+for (const f of ['index.html', 'manifest.webmanifest']) copyFileSync(join(page, f), join(out, f));
+for (const size of [192, 512]) {
+  writeFileSync(join(out, 'icons', `icon-${size}.png`), encodePng(size, size, drawIcon(size)));
+}
+
+// './' is the page as the manifest's start address names it; the server answers it with index.html.
+const files = ['index.html', 'tumbler.js', 'tumbler.wasm', 'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png'];
+const hash = createHash('sha256');
+for (const f of files) hash.update(f).update(readFileSync(join(out, f)));
+const worker = readFileSync(join(page, 'sw.js'), 'utf8')
+  .replace('@VERSION@', hash.digest('hex').slice(0, 16))
+  .replace('@FILES@', JSON.stringify(['./', ...files]));
+writeFileSync(join(out, 'sw.js'), worker);
+console.log(`assemble-site: ${out}`);
