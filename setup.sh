@@ -19,6 +19,11 @@ packages=$(wanted tools/packages-play.txt)
 
 missing=()
 for p in $packages; do
+  # Node.js may come from outside Debian with npm inside it: a command already on PATH is enough.
+  case "$p" in
+    nodejs) command -v node >/dev/null 2>&1 && continue ;;
+    npm) command -v npm >/dev/null 2>&1 && continue ;;
+  esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -1,12 +1,16 @@
 #include "DesktopMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "game/UiControlBinding.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/headless/ScriptedInput.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Storage.h"
@@ -35,6 +39,10 @@ struct Extra {
     DemoOptions demoOptions;
     std::string dataDir;
     std::uint64_t seed = 0;
+    std::string inputFile;  // the headless runner's input script, played into the window
+    bool autoplay = false;
+    std::string theme;   // the only slice theme the games take (a name or a 0-based index)
+    std::string scheme;  // the colour scheme of the first zone; the others follow in their order
 };
 
 bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string& error) {
@@ -48,8 +56,16 @@ bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string&
                 extra.dataDir = rest[++i];
             } else if (a == "--seed" && hasValue) {
                 extra.seed = std::stoull(rest[++i]);
+            } else if (a == "--input" && hasValue) {
+                extra.inputFile = rest[++i];
+            } else if (a == "--autoplay") {
+                extra.autoplay = true;
+            } else if (a == "--theme" && hasValue) {
+                extra.theme = rest[++i];
             } else if (a == "--scheme" && hasValue) {
-                extra.demoOptions.scheme = std::stoi(rest[++i]);
+                extra.scheme = rest[++i];
+                if (std::all_of(extra.scheme.begin(), extra.scheme.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                    extra.demoOptions.scheme = std::stoi(extra.scheme);
             } else if (a == "--pitch" && hasValue) {
                 extra.demoOptions.rigPitch = std::stof(rest[++i]);
             } else if (a == "--rig-z" && hasValue) {
@@ -68,6 +84,53 @@ bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string&
     return true;
 }
 
+// The entry of `list` that `key` names, by its name or its 0-based index; -1 when none.
+template <typename Named>
+int FindNamed(const std::vector<Named>& list, const std::string& key) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name == key || std::to_string(i) == key)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A look chosen on the command line, for screenshots and for trying out content: one slice theme for
+// every game, and the zones' colour schemes starting from a chosen one.
+bool ApplyLookChoices(Content& content, const Extra& extra, std::string& error) {
+    if (!extra.theme.empty()) {
+        int i = FindNamed(content.themes, extra.theme);
+        if (i < 0) {
+            error = "no slice theme \"" + extra.theme + "\" in the content";
+            return false;
+        }
+        content.themes = {content.themes[static_cast<std::size_t>(i)]};
+    }
+    if (!extra.scheme.empty()) {
+        int i = FindNamed(content.schemes, extra.scheme);
+        if (i < 0) {
+            error = "no colour scheme \"" + extra.scheme + "\" in the content";
+            return false;
+        }
+        std::rotate(content.schemes.begin(), content.schemes.begin() + i, content.schemes.end());
+    }
+    return true;
+}
+
+std::optional<InputScript> ReadInputScript(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script \"" + path + "\"";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ScriptError scriptError;
+    auto script = InputScript::Parse(text.str(), scriptError);
+    if (!script)
+        error = path + ":" + std::to_string(scriptError.line) + ": " + scriptError.message;
+    return script;
+}
+
 // The game as its scene assembles it, in the world the host has already furnished.
 std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::string& error) {
     std::string folder = extra.dataDir.empty() ? DefaultDataFolder() : extra.dataDir;
@@ -83,6 +146,8 @@ std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::string
         error = contentError.Message();
         return std::nullopt;
     }
+    if (!ApplyLookChoices(*content, extra, error))
+        return std::nullopt;
     return GameScene::Build(world, *content, error);
 }
 
@@ -111,7 +176,16 @@ int RunDesktop(const std::vector<std::string>& args) {
         std::fprintf(stderr, "tumbler: %s\n", error.c_str());
         return 2;
     }
-    World world(extra.seed != 0 ? extra.seed : 1);
+    std::optional<InputScript> script;
+    if (!extra.inputFile.empty()) {
+        script = ReadInputScript(extra.inputFile, error);
+        if (!script) {
+            std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const std::uint64_t seed = extra.seed != 0 ? extra.seed : 1;
+    World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
     auto host = DesktopHost::Open(world, options, error);
     if (!host) {
@@ -130,6 +204,11 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 3;
         }
         PauseOnFocusLoss(*host, scene->uiRoot);
+        if (script || extra.autoplay) {
+            auto input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{},
+                                                         extra.autoplay, seed);
+            host->SetInputSource([input, &world, game = *scene](double now) { input->Apply(now, world, game); });
+        }
     }
     return host->Run();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop front end of the program: opens the window around a world and runs it. Until the game's
-// scene is wired in here, the window shows the renderer's demo scene.
+// The desktop front end of the program: opens the window around the game's world and runs it (the
+// renderer's demo scene with --demo). A script or the autoplayer can play it, at a fixed step if asked,
+// so that a screenshot shows a chosen moment of a chosen look.
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The whole game, headless, as the runner plays it: the start-up from nothing to the first frame
 // (content, synthesised sounds, every slice pool, the scene), one frame of autoplayed play at 60 fps,
 // and the heap allocations of steady play. This file replaces operator new for the whole benchmark
-// binary to count allocations; no other file of the binary may replace it.
+// binary, to count allocations; no other file of the binary may replace it.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,29 +19,45 @@
 
 namespace {
 long g_allocations = 0;  // the benchmarks run on one thread
-bool g_trace = false; bool g_in = false;
-}
-#include <execinfo.h>
-#include <unistd.h>
-namespace {
+
 void* Allocate(std::size_t size) {
     ++g_allocations;
-    if (g_trace && !g_in) { g_in = true; void* buf[24]; int n = backtrace(buf, 24); char m[64]; int k = snprintf(m, 64, "=== alloc %zu\n", size); write(2, m, k); backtrace_symbols_fd(buf, n, 2); g_in = false; }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     std::abort();
 }
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -62,13 +77,14 @@ bool InPlay(const HeadlessSession& s) {
     return game.GameInProgress() && game.LevelReady();
 }
 
-// Everything a run does before its first frame is on screen, and that frame.
+// Everything a run does before its first frame is shown, and that frame.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     std::optional<HeadlessSession> session;
     long allocations = 0;
     for (auto _ : state) {
         const long before = g_allocations;
         session.emplace(AutoplayOptions(), InputScript{});
+        session->GetWorld().Logger().SetEchoToStderr(false);
         std::string error;
         if (!session->Open(error)) {
             state.SkipWithError(error.c_str());
@@ -78,7 +94,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         allocations = g_allocations - before;
         benchmark::DoNotOptimize(session->Scene().game);
         state.PauseTiming();
-        session.reset();  // the world's teardown and the scratch folder's removal are not start-up
+        session.reset();  // the world's teardown and the scratch folder's removal are no start-up
         state.ResumeTiming();
     }
     state.counters["allocations"] = static_cast<double>(allocations);
@@ -87,11 +103,14 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 // One frame of play at 60 fps under the autoplayer: bouncing, smashing, fever, zones, new slices at
 // the bottom, pass and break animations. Frames outside play (the continue offer, the end-of-game
-// sequence) run untimed. Counters: the median and 99th percentile frame, and the heap allocations
-// per timed frame, apart from those of frames with a bounce (the one allowed: a new splat when the
-// splat pool has none free) and with them.
+// sequence, the second before the ball moves) run untimed. Counters: the median and 99th percentile
+// timed frame, the median of the world's step alone (the frame without the autoplayer's look at the
+// tower, six ray casts); the allocations per steady frame (neither a bounce, which may clone a splat when the
+// splat pool has none free, nor the end of a game, which writes the analytics log and the top score);
+// and the allocations of those two kinds of frame over the whole run.
 void BM_AutoplayFrame(benchmark::State& state) {
     HeadlessSession session(AutoplayOptions(), InputScript{});
+    session.GetWorld().Logger().SetEchoToStderr(false);
     std::string error;
     if (!session.Open(error)) {
         state.SkipWithError(error.c_str());
@@ -102,44 +121,56 @@ void BM_AutoplayFrame(benchmark::State& state) {
         session.StepFrame();
         events.Clear();
     };
-    // Warm up through a whole game and its end, so every buffer has had its first use.
-    for (int i = 0; i < (getenv("NOWARM") ? 0 : 60 * 60); ++i) step();
-
-    std::vector<double> frameMicros;
+    // Counted from the first frame of the first game on: every buffer of steady play is sized at
+    // start-up. Only bounces (the splat pool, the slices' lists of children) may still grow.
+    std::vector<double> frameMicros, stepMicros;
     frameMicros.reserve(1u << 20);
-    long steadyAllocations = 0, bounceAllocations = 0, frames = 0;
+    stepMicros.reserve(1u << 20);
+    long steady = 0, bounces = 0, ends = 0, frames = 0, steadyFrames = 0;
     for (auto _ : state) {
         if (!InPlay(session)) {
             state.PauseTiming();
-            while (!InPlay(session)) step();
+            while (!InPlay(session))
+                step();
             state.ResumeTiming();
         }
         const long before = g_allocations;
         const Clock::time_point start = Clock::now();
-        g_trace = getenv("ALLOC_TRACE") != nullptr;
-        session.StepFrame();
-        g_trace = false;
-        if (getenv("ALLOC_TRACE")) { const char* ev = events.Contains("Bounce") ? "=== frame bounce\n" : events.Contains("GameOver(true)") ? "=== frame over\n" : "=== frame steady\n"; write(2, ev, strlen(ev)); }
+        session.ApplyInput();
+        const Clock::time_point stepped = Clock::now();
+        session.StepWorld();
         const Clock::time_point end = Clock::now();
         const long made = g_allocations - before;
-        (events.Contains("Bounce") || events.Contains("GameOver(true)") ? bounceAllocations : steadyAllocations) += made;
+        if (events.Contains("GameOver(true)") || events.Contains("GameOver(false)")) {
+            ends += made;
+        } else if (events.Contains("Bounce")) {
+            bounces += made;
+        } else {
+            steady += made;
+            ++steadyFrames;
+        }
         events.Clear();
         if (frameMicros.size() < frameMicros.capacity()) {
             frameMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            stepMicros.push_back(std::chrono::duration<double, std::micro>(end - stepped).count());
         }
         ++frames;
     }
-    if (frames == 0) return;
-    auto percentile = [&](double q) {
-        auto at = frameMicros.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(frameMicros.size() - 1));
-        std::nth_element(frameMicros.begin(), at, frameMicros.end());
-        return *at;
+    if (frameMicros.empty())
+        return;
+    auto percentile = [](std::vector<double>& v, double q) {
+        const auto at = static_cast<std::ptrdiff_t>(q * static_cast<double>(v.size() - 1));
+        std::nth_element(v.begin(), v.begin() + at, v.end());
+        return v[static_cast<std::size_t>(at)];
     };
-    state.counters["p50_us"] = percentile(0.5);
-    state.counters["p99_us"] = percentile(0.99);
-    state.counters["allocs_per_frame"] = static_cast<double>(steadyAllocations) / static_cast<double>(frames);
-    state.counters["bounce_allocs"] = static_cast<double>(bounceAllocations);
-    state.counters["points"] = session.Scene().game->Points();
+    state.counters["p50_us"] = percentile(frameMicros, 0.5);
+    state.counters["p99_us"] = percentile(frameMicros, 0.99);
+    state.counters["step_p50_us"] = percentile(stepMicros, 0.5);
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames > 0 ? static_cast<double>(steady) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["bounce_allocs"] = static_cast<double>(bounces);
+    state.counters["game_end_allocs"] = static_cast<double>(ends);
+    state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

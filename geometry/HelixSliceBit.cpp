@@ -1,5 +1,6 @@
 #include "geometry/HelixSliceBit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -41,6 +42,11 @@ void HelixSliceBit::SaveData() {
     ColorIndices.resize(colors.size());
     for (std::size_t v = 0; v < colors.size(); ++v)
         ColorIndices[v] = colors[v].a;
+    m_pointsCenter = Mesh->LocalBounds().Center();
+    m_pointsRadius = 0.0f;
+    for (const Vec3& p : Points)
+        m_pointsRadius = std::max(m_pointsRadius, (p - m_pointsCenter).Length());
+    m_quarterGlowShown = false;
 }
 
 bool HelixSliceBit::ShowsLatestArrays() const {
@@ -55,6 +61,7 @@ bool HelixSliceBit::ShowsLatestArrays() const {
 void HelixSliceBit::SetSrcColors(const std::vector<Color8>& normal, const std::vector<Color8>& obstacle,
                                  const std::vector<Color8>& normalGlow,
                                  const std::vector<Color8>& obstacleGlow) {
+    m_quarterGlowShown = false;  // the arrays may be rewritten in place
     NormalColorsSrc = &normal;
     ObstacleColorsSrc = &obstacle;
     NormalGlowColorsSrc = &normalGlow;
@@ -109,6 +116,7 @@ void HelixSliceBit::SetType(eBitType type) {
             break;
     }
     Upload(CurrentColors);
+    m_quarterGlowShown = false;
     MeshObject->SetActive(type != eBitType::None);
 }
 
@@ -124,6 +132,11 @@ void HelixSliceBit::SetGlow(float range, Vec3 point) {
         CurrentGlowColors.size() != Points.size() || DynamicGlowColors.size() != Points.size()) {
         return;
     }
+    // Most bits of the top slice lie on the far side of the ring, wholly out of reach: their flat
+    // quarter glow is worked out and uploaded once, and left alone while they stay out of reach.
+    const bool quarter = range == 0.0f || AllBeyond(range, point);
+    if (quarter && m_quarterGlowShown)
+        return;
     // The transform is written out here rather than called per vertex: this loop runs over every
     // vertex of the top slice each frame.
     const Mat4& m = MeshObject->LocalToWorld();
@@ -158,6 +171,18 @@ void HelixSliceBit::SetGlow(float range, Vec3 point) {
                                 Blend(a.a, b.a, t)};
     }
     Upload(DynamicGlowColors);
+    m_quarterGlowShown = quarter;
+}
+
+bool HelixSliceBit::AllBeyond(float range, Vec3 point) const {
+    const Mat4& m = MeshObject->LocalToWorld();
+    const Vec3 center = m.MultiplyPoint(m_pointsCenter);
+    auto column = [&m](int c) { return Vec3{m.At(0, c), m.At(1, c), m.At(2, c)}.Length(); };
+    const float scale = std::max({column(0), column(1), column(2)});
+    // With a margin well over the rounding of the per-vertex distances, so that a vertex it lets
+    // through would have taken the flat quarter there as well.
+    const float nearest = (center - point).Length() - m_pointsRadius * scale;
+    return nearest >= range * 1.001f + 1e-3f;
 }
 
 }  // namespace tumbler

@@ -59,6 +59,14 @@ public:
 private:
     bool ShowsLatestArrays() const;
     void Upload(std::span<const Color8> colors);
+    // Whether every vertex lies at range or farther from point, where the glow is a flat quarter.
+    bool AllBeyond(float range, Vec3 point) const;
+
+    // A sphere around Points, for telling at once that the whole bit is out of the glow's reach.
+    Vec3 m_pointsCenter{};
+    float m_pointsRadius = 0.0f;
+    // The mesh shows the flat quarter glow of the current views: nothing to do until they change.
+    bool m_quarterGlowShown = false;
 
     // Arrays the current views may still refer to after a recolouring; swapped, never freed, so a
     // colour scheme change allocates nothing once both sets exist.

@@ -1,5 +1,6 @@
 #include "platform/Physics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -37,9 +38,10 @@ struct SlabRay {
     }
 };
 
-// True when the ray enters the box (centre, half extents) before limit. Padded a little so that flat
-// meshes and hits on a face survive rounding.
-bool RayHitsBox(const SlabRay& r, Vec3 center, Vec3 extents, float limit) {
+// True when the ray enters the box (centre, half extents) before limit, with where it enters (0 for
+// a ray that starts inside). Padded a little so that flat meshes and hits on a face survive rounding.
+[[gnu::always_inline]] inline bool RayHitsBox(const SlabRay& r, Vec3 center, Vec3 extents, float limit,
+                                             float& enter) {
     float big = extents.x > extents.y ? extents.x : extents.y;
     big = big > extents.z ? big : extents.z;
     const float pad = 1e-4f * (1.0f + big);
@@ -56,9 +58,16 @@ bool RayHitsBox(const SlabRay& r, Vec3 center, Vec3 extents, float limit) {
         tMax = t2 < tMax ? t2 : tMax;
         return tMin <= tMax;
     };
-    return slab(r.o.x, r.inv.x, r.flat[0], center.x, extents.x) &&
-           slab(r.o.y, r.inv.y, r.flat[1], center.y, extents.y) &&
-           slab(r.o.z, r.inv.z, r.flat[2], center.z, extents.z);
+    const bool hit = slab(r.o.x, r.inv.x, r.flat[0], center.x, extents.x) &&
+                     slab(r.o.y, r.inv.y, r.flat[1], center.y, extents.y) &&
+                     slab(r.o.z, r.inv.z, r.flat[2], center.z, extents.z);
+    enter = tMin;
+    return hit;
+}
+
+bool RayHitsBox(const SlabRay& r, Vec3 center, Vec3 extents, float limit) {
+    float enter = 0.0f;
+    return RayHitsBox(r, center, extents, limit, enter);
 }
 
 // The world-space box around a local box, through an affine matrix (written out: this runs for every
@@ -140,6 +149,16 @@ void Physics::Register(MeshCollider& collider) {
         return;
     collider.physicsIndex_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&collider);
+    bounds_.emplace_back();
+    // A cast never grows its scratch list: it has room for every collider there is.
+    if (candidates_.capacity() < colliders_.capacity())
+        candidates_.reserve(colliders_.capacity());
+}
+
+void Physics::Reserve(std::size_t colliders) {
+    colliders_.reserve(colliders);
+    bounds_.reserve(colliders_.capacity());
+    candidates_.reserve(colliders_.capacity());
 }
 
 void Physics::Unregister(MeshCollider& collider) {
@@ -148,9 +167,32 @@ void Physics::Unregister(MeshCollider& collider) {
     auto slot = static_cast<std::size_t>(collider.physicsIndex_);
     MeshCollider* last = colliders_.back();
     colliders_[slot] = last;
+    bounds_[slot] = bounds_.back();
     last->physicsIndex_ = collider.physicsIndex_;
     colliders_.pop_back();
+    bounds_.pop_back();
     collider.physicsIndex_ = -1;
+}
+
+const Physics::WorldBounds& Physics::BoundsOf(std::size_t slot) const {
+    const MeshCollider& c = *colliders_[slot];
+    const Mesh& mesh = *c.mesh;
+    const SceneNode& node = c.Node();
+    WorldBounds& b = bounds_[slot];
+    const Mesh::Versions& v = mesh.Version();
+    if (b.mesh == &mesh && b.positions == v.positions && b.triangles == v.triangles &&
+        b.transform == node.TransformVersion()) {
+        return b;
+    }
+    b.mesh = &mesh;
+    b.positions = v.positions;
+    b.triangles = v.triangles;
+    b.castable = mesh.Triangles().size() >= 3;
+    // Read after the matrix: working it out may be what settles the node's version.
+    const Mat4& m = node.LocalToWorld();
+    b.transform = node.TransformVersion();
+    WorldBox(m, mesh.LocalBounds(), b.center, b.extents);
+    return b;
 }
 
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const {
@@ -161,33 +203,50 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
     // Strictly nearer than limit wins; nudged up so a hit at exactly maxDistance counts.
     float limit = std::nextafter(maxDistance, std::numeric_limits<float>::infinity());
 
+    // First every collider whose world box the ray enters, then their triangles nearest box first:
+    // once a hit lies before the next box, no collider further on can beat it. The winner is the
+    // nearest hit, and of equal ones the collider registered first, whatever order they are tried in.
     const SlabRay worldRay(origin, dir);
-    MeshCollider* best = nullptr;
-    MeshHit bestHit;
-    for (MeshCollider* c : colliders_) {
+    candidates_.clear();
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        const MeshCollider* c = colliders_[i];
         if (!c->mesh || !c->IsActiveAndEnabled())
             continue;
+        const WorldBounds& b = BoundsOf(i);
+        float enter = 0.0f;
+        if (b.castable && RayHitsBox(worldRay, b.center, b.extents, limit, enter))
+            candidates_.push_back({enter, i});
+    }
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
+        return a.enter < b.enter || (a.enter == b.enter && a.index < b.index);
+    });
+
+    MeshCollider* best = nullptr;
+    std::size_t bestIndex = 0;
+    MeshHit bestHit;
+    for (const Candidate& k : candidates_) {
+        if (best != nullptr && k.enter > limit)
+            break;
+        MeshCollider* c = colliders_[k.index];
         const Mesh& mesh = *c->mesh;
-        if (mesh.Triangles().size() < 3)
-            continue;
         const Mat4& m = c->Node().LocalToWorld();
-        Vec3 center, extents;
-        WorldBox(m, mesh.LocalBounds(), center, extents);
-        if (!RayHitsBox(worldRay, center, extents, limit))
-            continue;
         // A collapsed transform (a zero scale) has no inverse and nothing a ray could enter.
         if (std::fabs(Determinant3(m)) < 1e-20f)
             continue;
         Mat4 inv = m.InverseAffine();
         Vec3 lo = inv.MultiplyPoint(origin);
         Vec3 ld = inv.MultiplyVector(dir);
+        // A hit as near as the best one wins only for a collider registered before it.
+        const bool winsTies = best != nullptr && k.index < bestIndex;
+        const float reach = winsTies ? std::nextafter(limit, std::numeric_limits<float>::infinity()) : limit;
         const Bounds& lb = mesh.LocalBounds();
-        if (!RayHitsBox(SlabRay(lo, ld), lb.Center(), lb.Extents(), limit))
+        if (!RayHitsBox(SlabRay(lo, ld), lb.Center(), lb.Extents(), reach))
             continue;
         MeshHit h;
-        if (CastTriangles(mesh, lo, ld, limit, h)) {
+        if (CastTriangles(mesh, lo, ld, reach, h)) {
             limit = h.t;
             best = c;
+            bestIndex = k.index;
             bestHit = h;
         }
     }

@@ -10,6 +10,7 @@
 
 namespace tumbler {
 
+class Mesh;
 class MeshCollider;
 class World;
 
@@ -39,7 +40,7 @@ public:
 
     std::size_t ColliderCount() const { return colliders_.size(); }
     // Room for this many live colliders, so that colliders coming alive during play allocate nothing.
-    void Reserve(std::size_t colliders) { colliders_.reserve(colliders); }
+    void Reserve(std::size_t colliders);
 
 private:
     friend class MeshCollider;
@@ -49,6 +50,25 @@ private:
     World& world_;
     Vec3 gravity_ = kDefaultGravity;
     std::vector<MeshCollider*> colliders_;  // unordered; each collider knows its slot
+    // Each collider's world box, kept beside it (same slot) until its mesh or its node's placement
+    // changes: of the many casts a frame makes, only the first after a move works the boxes out.
+    struct WorldBounds {
+        const Mesh* mesh = nullptr;  // none: not worked out yet
+        std::uint32_t positions = 0;
+        std::uint32_t triangles = 0;
+        std::uint32_t transform = 0;
+        bool castable = false;  // the mesh has a triangle
+        Vec3 center{}, extents{};
+    };
+    // The colliders a cast's ray enters the box of, and where: scratch of Raycast, kept between casts.
+    struct Candidate {
+        float enter;
+        std::size_t index;
+    };
+    const WorldBounds& BoundsOf(std::size_t slot) const;
+
+    mutable std::vector<WorldBounds> bounds_;
+    mutable std::vector<Candidate> candidates_;
 };
 
 }  // namespace tumbler

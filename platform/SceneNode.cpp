@@ -89,6 +89,7 @@ void SceneNode::MarkDirty() {
     // A dirty node's descendants are all dirty already, so the walk stops there.
     if (dirty_) return;
     dirty_ = true;
+    ++transformVersion_;
     for (SceneNode* c : children_) c->MarkDirty();
 }
 

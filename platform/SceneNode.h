@@ -3,6 +3,7 @@
 // children and components. Nodes are made, cloned and destroyed through their World, which owns them.
 // World placement is derived from the parents and cached until something above it moves.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ public:
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
     // World scale as the product of the scales up the chain (exact without skewing rotations).
     Vec3 LossyScale() const;
+    // Moves on each time the world transform may have changed, so that a cache of something placed by
+    // it (a collider's world box) can tell whether it still holds.
+    std::uint32_t TransformVersion() const { return transformVersion_; }
     const Mat4& LocalToWorld() const;
     Mat4 WorldToLocal() const { return LocalToWorld().InverseAffine(); }
     Vec3 TransformPoint(Vec3 p) const { return LocalToWorld().MultiplyPoint(p); }
@@ -132,6 +136,7 @@ private:
     mutable Mat4 localToWorld_;
     mutable Quat worldRotation_;
     mutable bool dirty_ = true;
+    std::uint32_t transformVersion_ = 0;
 };
 
 }  // namespace tumbler

@@ -45,8 +45,13 @@ void Storage::CleanStrayTemporaries() {
     for (const auto& entry : fs::directory_iterator(folder_, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.size() > kTempSuffix.size() && name.ends_with(kTempSuffix)) {
-            fs::remove(entry.path(), ec);
-            log_.Write("Storage: removed an unfinished write \"" + name + "\"");
+            std::error_code removeError;
+            if (fs::remove(entry.path(), removeError)) {
+                log_.Write("Storage: removed an unfinished write \"" + name + "\"");
+            } else {
+                log_.Write("Storage: could not remove an unfinished write \"" + name + "\": " +
+                           removeError.message());
+            }
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -32,37 +31,15 @@ ColorF VertexColor(const Mesh& mesh, std::size_t i) {
     return ColorF::White();
 }
 
-// The colours at the backdrop's upper and lower edges: those of its highest and lowest vertex.
-void EdgeColors(const Mesh& mesh, ColorF& top, ColorF& bottom) {
+// The colour at the backdrop's lower edge, that of its lowest vertex: what far geometry fades into.
+ColorF BottomColor(const Mesh& mesh) {
     const auto& positions = mesh.Positions();
-    if (positions.empty())
-        return;
-    std::size_t lowest = 0, highest = 0;
+    std::size_t lowest = 0;
     for (std::size_t i = 1; i < positions.size(); ++i) {
         if (positions[i].y < positions[lowest].y)
             lowest = i;
-        if (positions[i].y > positions[highest].y)
-            highest = i;
     }
-    top = VertexColor(mesh, highest);
-    bottom = VertexColor(mesh, lowest);
-}
-
-// Rows at the top of the screen that the backdrop leaves uncovered (0 when it reaches the top).
-int TopBandRows(const MeshDisplay& backdrop, const Mat4& viewProjection, int height) {
-    const Mat4 m = viewProjection * backdrop.Node().LocalToWorld();
-    float highest = -1e30f;
-    for (const Vec3& p : backdrop.mesh->Positions()) {
-        float y = m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3);
-        float w = m.At(3, 0) * p.x + m.At(3, 1) * p.y + m.At(3, 2) * p.z + m.At(3, 3);
-        if (w <= 1e-6f)
-            return 0;  // partly behind the camera: no simple edge to speak of
-        highest = std::max(highest, y / w);
-    }
-    if (highest >= 1.0f)
-        return 0;
-    float rows = (1.0f - highest) * 0.5f * static_cast<float>(height);
-    return std::min(height, static_cast<int>(std::ceil(rows)) + 1);
+    return VertexColor(mesh, lowest);
 }
 
 }  // namespace
@@ -159,9 +136,6 @@ void Renderer::Render(World& world, int width, int height) {
         view.SetCamera(camera->ViewMatrix(), camera->ProjectionMatrix(aspect));
     }
 
-    // The backdrop quad may not reach the screen's edges at a wide field of view: the screen's upper
-    // half starts in the backdrop's top colour and its lower half in its bottom colour, so the gradient
-    // runs on seamlessly into flat colour instead of into the camera's clear colour.
     const MeshDisplay* backdrop = nullptr;
     if (camera != nullptr) {
         for (MeshDisplay* m : meshList_) {
@@ -175,22 +149,11 @@ void Renderer::Render(World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     if (backdrop != nullptr) {
-        // The backdrop quad may not reach the screen's edges at a wide field of view. The screen
-        // starts in its bottom colour, and a band above its top edge, if any, in its top colour, so
-        // the gradient runs on into flat colour instead of into the camera's clear colour. Only the
-        // band is cleared twice: a full clear is nearly free, a partial one is not.
-        ColorF top = ColorF::Black(), bottom = ColorF::Black();
-        EdgeColors(*backdrop->mesh, top, bottom);
+        // The screen starts in the backdrop's bottom colour (a full clear is nearly free); the backdrop
+        // itself is stretched to the screen's edges when it is drawn.
+        ColorF bottom = BottomColor(*backdrop->mesh);
         glClearColor(bottom.r, bottom.g, bottom.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        int band = TopBandRows(*backdrop, view.viewProjection, height);
-        if (band > 0) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, height - band, width, band);
-            glClearColor(top.r, top.g, top.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
-        }
         backdropLow_ = bottom;
     } else {
         ColorF clear = camera != nullptr && camera->clearColor ? camera->background : ColorF::Black();

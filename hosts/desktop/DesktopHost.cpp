@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <limits>
 
 #include "hosts/desktop/ControllerHaptics.h"
 #include "hosts/desktop/DesktopNotifications.h"
@@ -208,7 +209,15 @@ bool DesktopHost::Frame(float realDelta) {
     world_.Service<InputState>().BeginFrame();
     HandleEvents();
     UpdateScreen();
+    if (inputSource_) {
+        // Under a fixed step the frame's start is counted, not summed, so that it lands on the same
+        // instants as a headless run's.
+        inputSource_(options_.fixedFrameRate ? static_cast<double>(frames_) / *options_.fixedFrameRate
+                                             : stepped_);
+    }
     world_.Step(realDelta);
+    stepped_ += realDelta;
+    ++frames_;
     if (audio_ != nullptr)
         audio_->Sync();
     notificationTimer_ += realDelta;
@@ -251,6 +260,8 @@ void DesktopHost::WaitForNextFrame(std::uint64_t frameStart) {
 }
 
 int DesktopHost::Run() {
+    if (options_.fixedFrameRate)
+        return RunFixedStep(*options_.fixedFrameRate);
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t previous = SDL_GetPerformanceCounter();
     double elapsed = 0.0;
@@ -267,6 +278,22 @@ int DesktopHost::Run() {
         if (options_.seconds && elapsed >= *options_.seconds)
             break;
     }
+    return Finish();
+}
+
+int DesktopHost::RunFixedStep(double frameRate) {
+    // As many frames as a headless run of the same length steps.
+    const auto budget = options_.seconds ? static_cast<std::int64_t>(std::llround(*options_.seconds * frameRate))
+                                         : std::numeric_limits<std::int64_t>::max();
+    const auto delta = static_cast<float>(1.0 / frameRate);
+    for (std::int64_t f = 0; f < budget && !quit_; ++f) {
+        if (!Frame(delta))
+            break;
+    }
+    return Finish();
+}
+
+int DesktopHost::Finish() {
     if (!options_.screenshot.empty() && !WriteLastFrame(options_.screenshot))
         return 1;
     return 0;

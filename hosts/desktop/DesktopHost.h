@@ -34,8 +34,9 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    // Runs frames until the window is closed or the time limit passes. 0 on a clean exit, 1 when the
-    // requested final screenshot could not be written.
+    // Runs frames until the window is closed or the time limit passes (under a fixed step: until the
+    // frames of that much game time are stepped). 0 on a clean exit, 1 when the requested final
+    // screenshot could not be written.
     int Run();
     // One frame of realDelta seconds: events, input, the world's step, drawing, captures, the swap.
     // False once the window was asked to close.
@@ -44,6 +45,9 @@ public:
     // Called with false when the window loses focus and true when it gets it back. Until the game
     // sets its own (its pause panel), the host stops the world's time while the window is away.
     void SetFocusHandler(std::function<void(bool focused)> handler) { focusHandler_ = std::move(handler); }
+    // Called each frame after the window's own input and before the world's step, with the game time
+    // at the frame's start: where a script or the autoplayer adds its input.
+    void SetInputSource(std::function<void(double now)> source) { inputSource_ = std::move(source); }
     // Reads back the frame just drawn (RGBA, top row first) and writes it as a PNG.
     bool WriteLastFrame(const std::string& path);
     void Resize(int width, int height);
@@ -63,6 +67,8 @@ private:
     void DefaultFocus(bool focused);
     void UpdateScreen();
     void WaitForNextFrame(std::uint64_t frameStart);
+    int RunFixedStep(double frameRate);
+    int Finish();
 
     World& world_;
     DesktopOptions options_;
@@ -70,6 +76,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PointerTracker> pointer_;
     std::function<void(bool)> focusHandler_;
+    std::function<void(double)> inputSource_;
     // Services the host installed into the world, which owns them; kept to drive them each frame.
     OpenAlDevice* audio_ = nullptr;
     ControllerHaptics* haptics_ = nullptr;
@@ -80,6 +87,8 @@ private:
     bool quit_ = false;
     bool drewFrame_ = false;
     double notificationTimer_ = 0.0;
+    double stepped_ = 0.0;  // game seconds handed to the world so far
+    std::int64_t frames_ = 0;
     bool sdlStarted_ = false;
 };
 

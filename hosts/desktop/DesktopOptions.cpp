@@ -22,7 +22,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return w > 0 && h > 0 && w <= 16384 && h <= 16384;
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
+bool ParseNonNegative(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size() && out >= 0.0;
@@ -35,7 +35,7 @@ DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args, std::
     DesktopOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        bool takesValue = a == "--size" || a == "--seconds" || a == "--screenshot";
+        bool takesValue = a == "--size" || a == "--seconds" || a == "--fps" || a == "--screenshot";
         if (!takesValue) {
             rest.push_back(a);
             continue;
@@ -50,10 +50,17 @@ DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args, std::
                 error = "--size takes WIDTHxHEIGHT, such as 540x960, not '" + v + "'";
         } else if (a == "--seconds") {
             double s = 0.0;
-            if (ParseSeconds(v, s)) {
+            if (ParseNonNegative(v, s)) {
                 o.seconds = s;
             } else {
                 error = "--seconds takes a number of seconds, not '" + v + "'";
+            }
+        } else if (a == "--fps") {
+            double f = 0.0;
+            if (ParseNonNegative(v, f) && f >= 1.0 && f <= 10000.0) {
+                o.fixedFrameRate = f;
+            } else {
+                error = "--fps takes a frame rate from 1 to 10000, not '" + v + "'";
             }
         } else {
             o.screenshot = v;

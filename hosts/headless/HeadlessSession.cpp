@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/UiControlBinding.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/HeadlessAudioDevice.h"
 #include "platform/HeadlessHaptics.h"
@@ -14,7 +13,6 @@
 #include "platform/HeadlessSystemBrowser.h"
 #include "platform/InputState.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Screen.h"
 #include "platform/Storage.h"
 #include "scene/content/ContentLoader.h"
 
@@ -44,9 +42,8 @@ HeadlessSession::ScratchFolder::~ScratchFolder() {
 
 HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript script)
     : options_(options),
-      script_(std::move(script)),
       world_(options.seed),
-      autoplayer_(options.seed),
+      input_(std::move(script), options.autoplay, options.seed),
       frameDelta_(static_cast<float>(1.0 / options.fps)) {
     if (options_.dataDir.empty()) scratch_.path = ScratchFolder::Make();
 }
@@ -72,52 +69,19 @@ bool HeadlessSession::Open(std::string& error) {
     return true;
 }
 
-Vec2 HeadlessSession::Centre() {
-    const Screen& s = world_.Service<Screen>();
-    return {static_cast<float>(s.Width()) * 0.5f, static_cast<float>(s.Height()) * 0.5f};
-}
-
-bool HeadlessSession::Press(std::string_view name) {
-    // Through the same entry points the control's binding uses.
-    if (scene_.uiRoot != nullptr && UiControlBinding::Press(*scene_.uiRoot, name)) return true;
-    if (scene_.gameUi != nullptr && UiControlBinding::Press(*scene_.gameUi, name)) return true;
-    world_.Logger().Write("Input script: no live control named \"" + std::string(name) + "\"");
-    return false;
-}
-
-void HeadlessSession::ApplyScript(double now, InputState& input) {
-    while (next_ < script_.actions.size() && script_.actions[next_].time <= now + 1e-9) {
-        const ScriptAction& a = script_.actions[next_++];
-        switch (a.kind) {
-            case ScriptAction::Kind::Down: input.OnPointerDown(Centre()); break;
-            case ScriptAction::Kind::Up: input.OnPointerUp(Centre()); break;
-            case ScriptAction::Kind::Tap:
-                input.OnPointerDown(Centre());
-                releaseNextFrame_ = true;
-                break;
-            case ScriptAction::Kind::Button:
-            case ScriptAction::Kind::Toggle: Press(a.arg); break;
-            case ScriptAction::Kind::Key: input.OnKeyDown(a.arg); break;
-        }
-    }
-}
-
-void HeadlessSession::ApplyAutoplay(InputState& input) {
-    Autoplayer::Decision d = autoplayer_.Decide(world_, scene_);
-    if (d.takeContinue) Press("ReviveButton");
-    if (d.hold && !input.PointerIsDown()) input.OnPointerDown(Centre());
-    if (!d.hold && input.PointerIsDown()) input.OnPointerUp(Centre());
-}
+bool HeadlessSession::Press(std::string_view name) { return ScriptedInput::Press(world_, scene_, name); }
 
 void HeadlessSession::StepFrame() {
-    InputState& input = world_.Service<InputState>();
-    input.BeginFrame();
-    if (releaseNextFrame_) {
-        input.OnPointerUp(Centre());
-        releaseNextFrame_ = false;
-    }
-    ApplyScript(static_cast<double>(frames_) / options_.fps, input);
-    if (options_.autoplay) ApplyAutoplay(input);
+    ApplyInput();
+    StepWorld();
+}
+
+void HeadlessSession::ApplyInput() {
+    world_.Service<InputState>().BeginFrame();
+    input_.Apply(static_cast<double>(frames_) / options_.fps, world_, scene_);
+}
+
+void HeadlessSession::StepWorld() {
     world_.Step(frameDelta_);
     ++frames_;
 }

@@ -7,15 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/headless/Autoplayer.h"
 #include "hosts/headless/InputScript.h"
 #include "hosts/headless/RunnerOptions.h"
+#include "hosts/headless/ScriptedInput.h"
 #include "platform/World.h"
 #include "scene/GameScene.h"
 
 namespace tumbler {
-
-class InputState;
 
 class HeadlessSession {
 public:
@@ -30,6 +28,10 @@ public:
     // One frame: the input of this frame, then the world's step. The frame's events stay recorded
     // until the caller clears them.
     void StepFrame();
+    // The two halves of StepFrame, for a benchmark that times the world's step on its own: the input
+    // of the next frame (the script's actions, the autoplayer's decision), then the step.
+    void ApplyInput();
+    void StepWorld();
 
     // Clicks the named control, as the input script's "button" and "toggle" lines do; false when no
     // live control of that name took the click (the log says so).
@@ -41,10 +43,6 @@ public:
     float FrameDelta() const { return frameDelta_; }
 
 private:
-    void ApplyScript(double now, InputState& input);
-    void ApplyAutoplay(InputState& input);
-    Vec2 Centre();
-
     // A fresh folder for a run that was given none. Declared before the world, so that it is removed
     // only after the world has written its files at its end.
     struct ScratchFolder {
@@ -57,14 +55,11 @@ private:
     };
 
     RunnerOptions options_;
-    InputScript script_;
     ScratchFolder scratch_;
     World world_;
     GameScene scene_;
-    Autoplayer autoplayer_;
+    ScriptedInput input_;
     float frameDelta_;
-    std::size_t next_ = 0;
-    bool releaseNextFrame_ = false;
     std::int64_t frames_ = 0;
 };
 

@@ -4,7 +4,8 @@ namespace tumbler {
 
 const EmbeddedFile* FindEmbeddedFile(std::string_view name) {
     for (const EmbeddedFile& f : EmbeddedFiles()) {
-        if (name == f.name) return &f;
+        if (name == f.name)
+            return &f;
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "hosts/headless/GameProbe.h"
 #include "hosts/web/WebHost.h"
@@ -37,11 +38,27 @@ void Add(const char* key, bool value) {
     g_answer += value ? "\":true" : "\":false";
 }
 
-const UIRect* FindControl(const GameScene& scene, const char* name) {
-    for (SceneNode* root : {scene.uiRoot, scene.gameUi}) {
-        if (root == nullptr) continue;
-        if (SceneNode* node = root->FindDescendant(name)) {
-            if (const UIRect* rect = node->GetComponent<UIRect>()) return rect;
+// Depth first; a live control before a hidden one of the same name (the main menu and the pause
+// menu both have a settings button).
+const UIRect* FindIn(const SceneNode& node, std::string_view name, bool liveOnly) {
+    if (node.Name() == name && (!liveOnly || node.ActiveInHierarchy())) {
+        if (const UIRect* rect = node.GetComponent<UIRect>())
+            return rect;
+    }
+    for (const SceneNode* child : node.Children()) {
+        if (const UIRect* found = FindIn(*child, name, liveOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+const UIRect* FindControl(const GameScene& scene, std::string_view name) {
+    for (bool liveOnly : {true, false}) {
+        for (const SceneNode* root : {scene.uiRoot, scene.gameUi}) {
+            if (root == nullptr)
+                continue;
+            if (const UIRect* rect = FindIn(*root, name, liveOnly))
+                return rect;
         }
     }
     return nullptr;
@@ -56,7 +73,8 @@ using namespace tumbler;
 // The trace line of the frame just drawn (the headless host's keys) and the page's own figures.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_state() {
     WebSession* session = ActiveWebSession();
-    if (session == nullptr) return "null";
+    if (session == nullptr)
+        return "null";
     WebHost& host = session->Host();
     g_answer.clear();
     FrameState::Read(session->GetWorld(), session->Scene()).AppendJson(g_answer);
@@ -79,13 +97,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_state() {
 // The named control's rectangle in drawable pixels and whether it is live, or null.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_control(const char* name) {
     WebSession* session = ActiveWebSession();
-    if (session == nullptr) return "null";
+    if (session == nullptr)
+        return "null";
     const UIRect* rect = FindControl(session->Scene(), name);
-    if (rect == nullptr) return "null";
+    if (rect == nullptr)
+        return "null";
     PixelRect r = rect->ScreenRect();
     char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"x\":%.2f,\"y\":%.2f,\"width\":%.2f,\"height\":%.2f,\"live\":%s}", r.x, r.y,
-                  r.width, r.height, rect->Node().ActiveInHierarchy() ? "true" : "false");
+    std::snprintf(buf, sizeof buf, "{\"x\":%.2f,\"y\":%.2f,\"width\":%.2f,\"height\":%.2f,\"live\":%s}", r.x,
+                  r.y, r.width, r.height, rect->Node().ActiveInHierarchy() ? "true" : "false");
     g_answer = buf;
     return g_answer.c_str();
 }
@@ -94,7 +114,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_control(const char* na
 // fractions of the canvas from its top-left corner. null while nothing can be drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_sample() {
     WebSession* session = ActiveWebSession();
-    if (session == nullptr) return "null";
+    if (session == nullptr)
+        return "null";
     WebHost& host = session->Host();
     constexpr std::array<float, 5> xs{0.02f, 0.25f, 0.5f, 0.75f, 0.98f};
     constexpr std::array<float, 11> ys{0.02f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0.98f};
@@ -108,7 +129,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_sample() {
             ++n;
         }
     }
-    if (!host.RedrawAndRead(points.data(), static_cast<int>(n), rgba.data())) return "null";
+    if (!host.RedrawAndRead(points.data(), static_cast<int>(n), rgba.data()))
+        return "null";
     g_answer = "[";
     n = 0;
     char buf[96];

@@ -42,7 +42,8 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
 
 std::unique_ptr<WebHost> WebHost::Open(World& world, const std::string& fontPath, std::string& error) {
     std::unique_ptr<WebHost> host(new WebHost(world, fontPath));
-    if (!host->Start(error)) return nullptr;
+    if (!host->Start(error))
+        return nullptr;
     return host;
 }
 
@@ -54,7 +55,8 @@ WebHost::~WebHost() {
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     input_.reset();
     renderer_.reset();
-    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+    if (context_ > 0)
+        emscripten_webgl_destroy_context(context_);
 }
 
 bool WebHost::Start(std::string& error) {
@@ -69,6 +71,8 @@ bool WebHost::Start(std::string& error) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_TRUE;
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // Sized first: a drawing buffer made at its final size is not made twice.
+    UpdateCanvas();
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0) {
         error = "this browser cannot give the game a WebGL2 context";
@@ -96,6 +100,7 @@ bool WebHost::Start(std::string& error) {
     world_.SetService<Notifications>(std::move(notifications));
 
     input_ = std::make_unique<WebInput>(world_.Service<InputState>(), kCanvas);
+    input_->SetScale(scale_);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, OnContextRestored);
@@ -113,7 +118,8 @@ bool WebHost::BuildRenderer() {
     RendererOptions options;
     options.fontPath = fontPath_;
     renderer_ = Renderer::Create(world_.Logger(), options);
-    if (renderer_) ++rendererBuilds_;
+    if (renderer_)
+        ++rendererBuilds_;
     return renderer_ != nullptr;
 }
 
@@ -121,9 +127,12 @@ void WebHost::UpdateCanvas() {
     float box[4] = {0, 0, 0, 0};
     tumbler_page_canvas_box(box);
     double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(kMaxPixelRatio));
-    if (!(ratio > 0.0)) ratio = 1.0;
-    input_->SetOrigin(box[0], box[1]);
-    if (box[2] == cssWidth_ && box[3] == cssHeight_ && ratio == ratio_) return;
+    if (!(ratio > 0.0))
+        ratio = 1.0;
+    if (input_)
+        input_->SetOrigin(box[0], box[1]);
+    if (box[2] == cssWidth_ && box[3] == cssHeight_ && ratio == ratio_)
+        return;
     cssWidth_ = box[2];
     cssHeight_ = box[3];
     ratio_ = ratio;
@@ -131,7 +140,8 @@ void WebHost::UpdateCanvas() {
     height_ = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
     emscripten_set_canvas_element_size(kCanvas, width_, height_);
     scale_ = cssWidth_ > 0.0f ? static_cast<float>(width_) / cssWidth_ : 1.0f;
-    input_->SetScale(scale_);
+    if (input_)
+        input_->SetScale(scale_);
 
     Screen& screen = world_.Service<Screen>();
     screen.Set(width_, height_, static_cast<float>(96.0 * ratio));
@@ -141,7 +151,8 @@ void WebHost::UpdateCanvas() {
 }
 
 void WebHost::VisibilityChanged(bool hidden) {
-    if (hidden == hidden_) return;
+    if (hidden == hidden_)
+        return;
     hidden_ = hidden;
     FrameClock& clock = world_.Clock();
     if (hidden) {
@@ -168,18 +179,22 @@ void WebHost::ContextLostChanged(bool lost) {
 
 void WebHost::Frame(double timestampMs) {
     float delta = timer_.Next(timestampMs);
-    if (hidden_ || lost_) return;
+    if (hidden_ || lost_)
+        return;
     if (rebuildRenderer_) {
         rebuildRenderer_ = false;
         emscripten_webgl_make_context_current(context_);
         // Every GL object of the old renderer went with the lost context; its deletes find nothing.
         renderer_.reset();
-        if (!BuildRenderer()) {
+        if (BuildRenderer()) {
+            world_.Logger().Write("Web: the WebGL context is back; the renderer was built anew");
+        } else {
             world_.Logger().Write("Web: the renderer could not be built again after the context came back");
-            return;
+            tumbler_page_fail("the WebGL context came back unusable; reload the page");
         }
-        world_.Logger().Write("Web: the WebGL context is back; the renderer was built anew");
     }
+    if (!renderer_)
+        return;
     UpdateCanvas();
     // The list holds the last frame's events between frames, for the page's debug hook to read.
     world_.Service<FrameEvents>().Clear();
@@ -187,7 +202,8 @@ void WebHost::Frame(double timestampMs) {
     input.BeginFrame();
     input_->Apply();
     world_.Step(delta);
-    if (audio_ != nullptr) audio_->Sync();
+    if (audio_ != nullptr)
+        audio_->Sync();
     notificationTimer_ += delta;
     if (notificationTimer_ >= 1.0) {
         notificationTimer_ = 0.0;
@@ -195,11 +211,13 @@ void WebHost::Frame(double timestampMs) {
     }
     renderer_->Render(world_, width_, height_);
     renderer_->ServeCaptures(world_);
-    if (++framesDrawn_ == 1) tumbler_page_first_frame();
+    if (++framesDrawn_ == 1)
+        tumbler_page_first_frame();
 }
 
 bool WebHost::RedrawAndRead(const int* points, int count, std::uint8_t* rgba) {
-    if (hidden_ || lost_ || !renderer_) return false;
+    if (hidden_ || lost_ || !renderer_)
+        return false;
     emscripten_webgl_make_context_current(context_);
     renderer_->Render(world_, width_, height_);
     for (int i = 0; i < count; ++i) {

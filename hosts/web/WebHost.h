@@ -69,8 +69,8 @@ private:
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<WebInput> input_;
-    OpenAlDevice* audio_ = nullptr;               // owned by the world
-    WebNotifications* notifications_ = nullptr;   // owned by the world
+    OpenAlDevice* audio_ = nullptr;              // owned by the world
+    WebNotifications* notifications_ = nullptr;  // owned by the world
     FrameTimer timer_;
     int width_ = 0, height_ = 0;
     float cssWidth_ = 0.0f, cssHeight_ = 0.0f;

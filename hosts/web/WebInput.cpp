@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::size_t kQueueCapacity = 256;
 
-WebInput& Self(void* user) { return *static_cast<WebInput*>(user); }
+WebInput& Self(void* user) {
+    return *static_cast<WebInput*>(user);
+}
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     WebInput::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? WebInput::Kind::FingerDown
@@ -20,7 +22,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
                                                                : WebInput::Kind::FingerUp;
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
+        if (!t.isChanged)
+            continue;
         Self(user).Push(kind, static_cast<std::int64_t>(t.identifier), static_cast<float>(t.clientX),
                         static_cast<float>(t.clientY));
     }
@@ -34,8 +37,10 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
         Self(user).Push(WebInput::Kind::MouseMove, 0, x, y);
         return EM_FALSE;
     }
-    if (e->button != 0) return EM_FALSE;
-    Self(user).Push(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInput::Kind::MouseDown : WebInput::Kind::MouseUp, 0, x, y);
+    if (e->button != 0)
+        return EM_FALSE;
+    Self(user).Push(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInput::Kind::MouseDown : WebInput::Kind::MouseUp,
+                    0, x, y);
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;  // no text selection on a long press
 }
 
@@ -60,8 +65,10 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     KeyName(*e, name);
     bool space = std::strcmp(name, "Space") == 0;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-        if (e->repeat) return space ? EM_TRUE : EM_FALSE;
-        if (space) Self(user).Push(WebInput::Kind::SpaceDown, 0, 0, 0);
+        if (e->repeat)
+            return space ? EM_TRUE : EM_FALSE;
+        if (space)
+            Self(user).Push(WebInput::Kind::SpaceDown, 0, 0, 0);
         Self(user).Push(WebInput::Kind::Key, 0, 0, 0, name);
     } else if (space) {
         Self(user).Push(WebInput::Kind::SpaceUp, 0, 0, 0);
@@ -111,7 +118,8 @@ void WebInput::Push(Kind kind, std::int64_t id, float clientX, float clientY, co
         queue_.back().position = e.position;
         return;
     }
-    if (move && queue_.size() >= kQueueCapacity) return;
+    if (move && queue_.size() >= kQueueCapacity)
+        return;
     queue_.push_back(e);
 }
 
@@ -119,7 +127,8 @@ void WebInput::Apply() {
     std::size_t done = 0;
     for (; done < queue_.size(); ++done) {
         const Event& e = queue_[done];
-        if (IsRelease(e.kind) && input_.PointerWentDown()) break;  // the release waits for the next frame
+        if (IsRelease(e.kind) && input_.PointerWentDown())
+            break;  // the release waits for the next frame
         Dispatch(e);
     }
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(done));
@@ -132,15 +141,33 @@ void WebInput::ReleaseAll() {
 
 void WebInput::Dispatch(const Event& e) {
     switch (e.kind) {
-        case Kind::MouseDown: tracker_.MouseDown(e.position); break;
-        case Kind::MouseUp: tracker_.MouseUp(e.position); break;
-        case Kind::MouseMove: tracker_.MouseMove(e.position); break;
-        case Kind::FingerDown: tracker_.FingerDown(e.id, e.position); break;
-        case Kind::FingerUp: tracker_.FingerUp(e.id, e.position); break;
-        case Kind::FingerMove: tracker_.FingerMove(e.id, e.position); break;
-        case Kind::SpaceDown: tracker_.SpaceDown(); break;
-        case Kind::SpaceUp: tracker_.SpaceUp(); break;
-        case Kind::Key: input_.OnKeyDown(e.key); break;
+        case Kind::MouseDown:
+            tracker_.MouseDown(e.position);
+            break;
+        case Kind::MouseUp:
+            tracker_.MouseUp(e.position);
+            break;
+        case Kind::MouseMove:
+            tracker_.MouseMove(e.position);
+            break;
+        case Kind::FingerDown:
+            tracker_.FingerDown(e.id, e.position);
+            break;
+        case Kind::FingerUp:
+            tracker_.FingerUp(e.id, e.position);
+            break;
+        case Kind::FingerMove:
+            tracker_.FingerMove(e.id, e.position);
+            break;
+        case Kind::SpaceDown:
+            tracker_.SpaceDown();
+            break;
+        case Kind::SpaceUp:
+            tracker_.SpaceUp();
+            break;
+        case Kind::Key:
+            input_.OnKeyDown(e.key);
+            break;
     }
 }
 

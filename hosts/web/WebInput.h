@@ -34,7 +34,17 @@ public:
     // The page went out of sight: whatever is held is let go, now and for the queue.
     void ReleaseAll();
 
-    enum class Kind : std::uint8_t { MouseDown, MouseUp, MouseMove, FingerDown, FingerUp, FingerMove, SpaceDown, SpaceUp, Key };
+    enum class Kind : std::uint8_t {
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        FingerDown,
+        FingerUp,
+        FingerMove,
+        SpaceDown,
+        SpaceUp,
+        Key
+    };
     struct Event {
         Kind kind;
         std::int64_t id;  // finger identifier
@@ -45,7 +55,9 @@ public:
     void Push(Kind kind, std::int64_t id, float clientX, float clientY, const char* key = nullptr);
 
 private:
-    bool IsRelease(Kind kind) const { return kind == Kind::MouseUp || kind == Kind::FingerUp || kind == Kind::SpaceUp; }
+    bool IsRelease(Kind kind) const {
+        return kind == Kind::MouseUp || kind == Kind::FingerUp || kind == Kind::SpaceUp;
+    }
     void Dispatch(const Event& e);
 
     InputState& input_;

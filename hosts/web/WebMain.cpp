@@ -26,14 +26,17 @@ EM_BOOL OnAnimationFrame(double timestampMs, void*) {
 
 std::uint64_t SessionSeed() {
     double asked = tumbler_page_seed();
-    if (asked >= 1.0) return static_cast<std::uint64_t>(asked);
+    if (asked >= 1.0)
+        return static_cast<std::uint64_t>(asked);
     std::random_device device;
     return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 1u;
 }
 
 }  // namespace
 
-WebSession* ActiveWebSession() { return g_session.get(); }
+WebSession* ActiveWebSession() {
+    return g_session.get();
+}
 
 int RunWeb() {
     auto session = std::make_unique<WebSession>(SessionSeed());

@@ -12,6 +12,7 @@ namespace tumbler {
 WebNotifications::WebNotifications(World& world) : Notifications(world), world_(world) {}
 
 void WebNotifications::Deliver(const LocalNotification& notification, const NotificationChannel&) {
+    tumbler_page_want_notifications();
     if (notification.fireTime <= world_.Service<LocalClock>().Now()) {
         Show(notification);
     } else {
@@ -20,10 +21,12 @@ void WebNotifications::Deliver(const LocalNotification& notification, const Noti
 }
 
 void WebNotifications::Poll(const DateTime& now) {
-    if (waiting_.empty()) return;
+    if (waiting_.empty())
+        return;
     auto due = std::stable_partition(waiting_.begin(), waiting_.end(),
                                      [&](const LocalNotification& n) { return now < n.fireTime; });
-    for (auto it = due; it != waiting_.end(); ++it) Show(*it);
+    for (auto it = due; it != waiting_.end(); ++it)
+        Show(*it);
     waiting_.erase(due, waiting_.end());
 }
 

@@ -20,8 +20,11 @@ int tumbler_page_sync_pending(void);
 void tumbler_page_vibrate(const int* pattern, int count);
 // window.open in a new browsing context with noopener: the game's page stays out of its reach.
 void tumbler_page_open_url(const char* url);
+// The game means to show notifications: permission is asked on the next touch, where it was not
+// given or refused before (browsers ask only in answer to the user).
+void tumbler_page_want_notifications(void);
 // A notification from the page's Notification API (through the service worker where there is one);
-// 0 when the page may not show notifications now. Permission is asked on the next touch.
+// 0 when the page may not show notifications.
 int tumbler_page_notify(const char* title, const char* body);
 void tumbler_page_close_notifications(void);
 
@@ -32,6 +35,8 @@ void tumbler_page_canvas_box(float* box);
 void tumbler_page_safe_area(float* insets);
 // The number in the address's ?seed= parameter, or 0.
 double tumbler_page_seed(void);
+// Notes the time since navigation under that name, for the start-up figures of the debug hook.
+void tumbler_page_mark(const char* name);
 // The first frame is on the canvas: the page drops its loading note and notes the time.
 void tumbler_page_first_frame(void);
 // The game cannot run here; the page shows why.

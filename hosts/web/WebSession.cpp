@@ -42,9 +42,12 @@ WebSession::~WebSession() = default;
 
 bool WebSession::Start(std::string& error) {
     world_.Logger().SetEchoToStderr(true);
-    if (!WriteFont(kFontPath, error)) return false;
+    if (!WriteFont(kFontPath, error))
+        return false;
     host_ = WebHost::Open(world_, kFontPath, error);
-    if (!host_) return false;
+    if (!host_)
+        return false;
+    tumbler_page_mark("host");
 
     Storage& storage = world_.Service<Storage>();
     if (!storage.SetDataFolder(kDataFolder)) {
@@ -56,15 +59,18 @@ bool WebSession::Start(std::string& error) {
     world_.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world_));
 
     ContentError contentError;
-    auto content = ContentLoader::LoadTexts(EmbeddedText("content/themes.json"), EmbeddedText("content/schemes.json"),
-                                            EmbeddedText("content/tuning.json"), contentError);
+    auto content =
+        ContentLoader::LoadTexts(EmbeddedText("content/themes.json"), EmbeddedText("content/schemes.json"),
+                                 EmbeddedText("content/tuning.json"), contentError);
     if (!content) {
         error = contentError.Message();
         return false;
     }
     auto scene = GameScene::Build(world_, *content, error);
-    if (!scene) return false;
+    if (!scene)
+        return false;
     scene_ = *scene;
+    tumbler_page_mark("scene");
     return true;
 }
 

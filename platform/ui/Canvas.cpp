@@ -37,8 +37,13 @@ Vec2 Canvas::Size() const {
 }
 
 UiFrame Canvas::RootFrame() const {
+    // The elements lay out inside the screen's safe area, clear of notches and rounded corners; the
+    // scale still follows the whole screen, so the safe area changes no sizes.
+    const SafeArea& safe = GetWorld().Service<Screen>().Insets();
+    float scale = ScaleFactor();
     UiFrame frame;
-    frame.size = Size();
+    frame.min = Vec2{safe.left, safe.bottom} / scale;
+    frame.size = Size() - Vec2{safe.left + safe.right, safe.top + safe.bottom} / scale;
     return frame;
 }
 

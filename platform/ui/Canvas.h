@@ -28,7 +28,7 @@ public:
     float ScaleFactorFor(float screenWidth, float screenHeight) const;
     // The screen in canvas units.
     Vec2 Size() const;
-    // The whole canvas, as the parent frame of its top elements.
+    // The canvas inside the screen's safe-area insets, as the parent frame of its top elements.
     UiFrame RootFrame() const;
     PixelRect ToPixels(const UiFrame& frame) const;
     // Pixels per local unit of an element (its font sizes and borders scale by this).

@@ -117,18 +117,22 @@ std::string ReadWhole(const std::string& path, bool& ok) {
 std::optional<Content> ContentLoader::LoadTexts(const std::string& themesJson, const std::string& schemesJson,
                                                 const std::string& tuningJson, ContentError& error) {
     Content content;
+    // Whatever goes wrong is told with the file it went wrong in.
+    const char* file = "themes.json";
     try {
-        nlohmann::json themes = JsonReader::ParseFile(themesJson, "themes.json");
-        ReadThemes(JsonReader(themes, "themes.json", ""), content);
-        nlohmann::json schemes = JsonReader::ParseFile(schemesJson, "schemes.json");
-        ReadSchemes(JsonReader(schemes, "schemes.json", ""), content);
-        nlohmann::json tuning = JsonReader::ParseFile(tuningJson, "tuning.json");
-        ReadTuning(JsonReader(tuning, "tuning.json", ""), content);
+        nlohmann::json themes = JsonReader::ParseFile(themesJson, file);
+        ReadThemes(JsonReader(themes, file, ""), content);
+        file = "schemes.json";
+        nlohmann::json schemes = JsonReader::ParseFile(schemesJson, file);
+        ReadSchemes(JsonReader(schemes, file, ""), content);
+        file = "tuning.json";
+        nlohmann::json tuning = JsonReader::ParseFile(tuningJson, file);
+        ReadTuning(JsonReader(tuning, file, ""), content);
     } catch (const ContentFailure& f) {
         error = f.error;
         return std::nullopt;
     } catch (const nlohmann::json::exception& e) {
-        error = {"content", "", e.what()};
+        error = {file, "", e.what()};
         return std::nullopt;
     }
     return content;

@@ -9,7 +9,8 @@ using nlohmann::json;
 json JsonReader::ParseFile(const std::string& text, const std::string& file) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Not only syntax: a number too large for a double (1e400) is refused as out of range.
         throw ContentFailure{{file, "", std::string("not valid JSON (") + e.what() + ")"}};
     }
 }

@@ -205,6 +205,18 @@ bool NrbfDecoder::ReadSlot() {
     return Push(made);
 }
 
+std::size_t NrbfDecoder::OwedMemberValues() const {
+    std::size_t owed = 0;
+    for (const Frame& frame : stack_) {
+        if (!frame.array)
+            owed += frame.count - frame.next;
+    }
+    // The innermost object's next value is the record being read now.
+    if (!stack_.empty() && !stack_.back().array)
+        --owed;
+    return owed;
+}
+
 bool NrbfDecoder::Push(const NewObject& made) {
     if (made.slots == 0)
         return true;
@@ -299,8 +311,10 @@ bool NrbfDecoder::ReadClass(RecordType type, NewObject& made) {
         metadataById_.emplace(o.id, o.a);
     }
     const std::size_t count = graph_.metadata[o.a].members.size();
-    // Every member value takes at least one byte.
-    if (count > in_.Remaining())
+    // Every member value takes at least one byte, and so does every value still owed to the objects
+    // this one is nested in: a wide class nested in itself must not claim the same bytes again at
+    // every level of nesting.
+    if (count > in_.Remaining() || count + OwedMemberValues() > in_.Remaining())
         return Fail("more members than bytes left");
     o.b = static_cast<std::uint32_t>(graph_.values.size());
     graph_.values.resize(graph_.values.size() + count);

@@ -71,6 +71,8 @@ private:
     bool AddObject(const Object& object, NewObject& made);
     bool IndexIds();
     bool Push(const NewObject& made);
+    // Member values that the class objects being read still wait for, beyond the current one.
+    std::size_t OwedMemberValues() const;
     bool CheckLibraries();
 
     ByteReader in_;

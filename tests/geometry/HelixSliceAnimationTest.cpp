@@ -97,6 +97,17 @@ TEST_F(HelixSliceAnimation, PiecesAreTakenAtTheStart) {
     EXPECT_EQ(late.LocalScale(), Vec3::One());
 }
 
+// One fly-apart at a time, in the slice's own buffers: a new one ends the one under way.
+TEST_F(HelixSliceAnimation, ANewAnimationEndsTheOneUnderWay) {
+    SceneNode& piece = Child({3, -5, 3});
+    slice.BreakAnimation(0.25f);
+    slice.PassAnimation(0);
+    Frames(6);  // the pass is over; the break would have started flying after two frames
+    EXPECT_FALSE(slice.Active());
+    EXPECT_EQ(world.Routines().RunningCount(), 0u);
+    EXPECT_EQ(piece.LocalScale(), Vec3::Zero());
+}
+
 TEST_F(HelixSliceAnimation, BreakWaitsItsDelayLastsASecondAndFallsWhileSpinning) {
     SceneNode& piece = Child({1, -5, 2});
     slice.BreakAnimation(0.25f);

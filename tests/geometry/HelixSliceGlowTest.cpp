@@ -67,6 +67,37 @@ TEST_F(HelixSliceGlow, WritesTheScratchArrayAndLeavesTheBaseColours) {
     EXPECT_EQ(Shown(kTopVertex), kBase);
 }
 
+// A bit wholly out of reach shows the same flat quarter frame after frame: it is uploaded once, and
+// again only after the colours it blends have changed.
+TEST_F(HelixSliceGlow, ABitOutOfReachIsUploadedOnceUntilItsColoursChange) {
+    const Vec3 far = TopVertexWorld() + Vec3{0, 40, 0};
+    slice->SetGlow(10, far);
+    const std::uint32_t uploaded = Bit().Mesh->Version().colors;
+    slice->SetGlow(10, far + Vec3{0, 5, 0});
+    slice->SetGlow(0, far);
+    EXPECT_EQ(Bit().Mesh->Version().colors, uploaded);
+    for (Color8 c : Bit().Mesh->Colors8())
+        ASSERT_EQ(c, kQuarter);
+
+    slice->SetBit(1, eBitType::Obstacle);
+    slice->SetGlow(10, far);
+    auto quarter = [](std::uint8_t from, std::uint8_t to) {
+        const float a = from, b = to;
+        return static_cast<std::uint8_t>(a + (b - a) * 0.25f);
+    };
+    for (std::size_t v = 0; v < Bit().Points.size(); ++v) {
+        const Color8 a = Bit().ObstacleColors[v], b = Bit().ObstacleGlowColors[v];
+        const Color8 expected(quarter(a.r, b.r), quarter(a.g, b.g), quarter(a.b, b.b), quarter(a.a, b.a));
+        ASSERT_EQ(Shown(v), expected) << v;
+    }
+
+    // Coming within reach again blends by distance at once.
+    slice->SetBit(1, eBitType::Regular);
+    slice->SetGlow(10, far);
+    slice->SetGlow(10, TopVertexWorld());
+    EXPECT_EQ(Shown(kTopVertex), kGlow);
+}
+
 TEST_F(HelixSliceGlow, ComboLookDoesNotChangeUnderTheGlow) {
     slice->SwitchToCombo();
     slice->SetGlow(10, {100, 0, 0});

@@ -95,14 +95,16 @@ TEST_F(HelixSliceNoAllocation, GlowAndTyping) {
     EXPECT_EQ(AllocationsIn([&] { Exercise(); }), 0);
 }
 
-TEST_F(HelixSliceNoAllocation, SchemeChangeOnceBothColourSetsExist) {
+// Both sets of colour arrays are sized when the slice is built, so even the first change of scheme,
+// which moves the palettes into the second set, allocates nothing.
+TEST_F(HelixSliceNoAllocation, SchemeChangesFromTheFirstOn) {
     ColorScheme next = test::DistinctScheme(5);
     auto change = [&](const ColorScheme& s, bool fever) {
         slice->SetSrcColors(s.RegularColors, s.ObstacleColors, s.RegularGlowColors, s.ObstacleGlowColors,
                             fever);
     };
-    change(next, false);
     EXPECT_EQ(AllocationsIn([&] {
+                  change(next, false);
                   change(scheme, false);
                   change(next, true);
                   slice->SwitchToCombo();
@@ -117,9 +119,18 @@ TEST_F(HelixSliceNoAllocation, SplatFadeAndAnimationFrames) {
     world.Step(0.02f);
     EXPECT_EQ(AllocationsIn([&] { world.Step(0.02f); }), 0);
 
-    slice->PassAnimation(0);
-    world.Step(0.02f);  // the run's own arrays are made here
+    // Two slices flying apart at once. The routines' frames come from a pool filled at start-up;
+    // the pieces, their velocities and spins go into buffers each slice sized as its bits and splats
+    // were added.
+    HelixSlice& other = MakeSlice(8, 4);
+    other.Setup(1, 0, 0);
+    other.SaveDefaultTransforms();
+    other.SetActive(true);
+    world.Step(0.02f);
+    slice->ReserveAnimations(2);
     EXPECT_EQ(AllocationsIn([&] {
+                  slice->PassAnimation(0);
+                  other.BreakAnimation(0);
                   for (int i = 0; i < 5; ++i)
                       world.Step(0.02f);
               }),

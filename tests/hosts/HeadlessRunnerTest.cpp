@@ -93,6 +93,16 @@ TEST(HeadlessRunner, ABadInputScriptLineStopsTheRunWithItsNumberAndExitCode2) {
     EXPECT_NE(missing.err.find("cannot read the input script"), std::string::npos) << missing.err;
 }
 
+TEST(HeadlessRunner, AFolderThatCannotHoldTheSaveFilesExitsWith3) {
+    test::TempDir dir;
+    const std::string file = dir.path + "/a-file";
+    WriteFile(file, "not a folder");
+    RunResult r = RunTumbler({"--data-dir", file + "/inside", "--frames", "1"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("cannot use the data folder"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
 // Taps, a hold and a press of a control that is not there, at 30 frames a second.
 constexpr const char* kScript =
     "1.5 tap\n"
@@ -107,7 +117,8 @@ TEST(HeadlessRunner, TheSameSeedScriptAndFrameRateGiveTheSameTraceByteForByte) {
     WriteFile(script, kScript);
     auto run = [&](const char* seed, const std::string& name) {
         const std::string trace = dir.path + "/" + name;
-        RunResult r = RunTumbler({"--seed", seed, "--fps", "30", "--frames", "240", "--input", script, "--trace", trace});
+        RunResult r = RunTumbler(
+            {"--seed", seed, "--fps", "30", "--frames", "240", "--input", script, "--trace", trace});
         EXPECT_EQ(r.code, 0) << r.err;
         return std::make_pair(ReadFile(trace), r.out);
     };
@@ -130,8 +141,8 @@ TEST(HeadlessRunner, TheSameSeedScriptAndFrameRateGiveTheSameTraceByteForByte) {
     EXPECT_NE(lines[44].find("\"frame\":45,\"t\":1.5000"), std::string::npos) << lines[44];
     // The taps and the hold clear slices; the summary says what the run was.
     EXPECT_EQ(lines.back().find("\"points\":0,"), std::string::npos) << lines.back();
-    EXPECT_EQ(firstSummary.rfind("{\"seed\":7,\"frames\":240,\"seconds\":8.000,\"games\":[],\"topScore\":", 0), 0u)
-        << firstSummary;
+    const std::string start = "{\"seed\":7,\"frames\":240,\"seconds\":8.000,\"games\":[],\"topScore\":";
+    EXPECT_EQ(firstSummary.rfind(start, 0), 0u) << firstSummary;
 }
 
 // The autoplayer's games end by themselves: --games stops the run at the end of the first.

@@ -62,6 +62,45 @@ TEST_F(PhysicsTest, ReturnsTheNearestHitWhateverTheRegistrationOrder) {
     EXPECT_TRUE(Near(hit.normal, Vec3::Up()));
 }
 
+// Two squares at the same height: the first registered wins the tie, though the ray enters the
+// other's box first (a small triangle off to its side stands higher).
+TEST_F(PhysicsTest, OfEqualHitsTheColliderRegisteredFirstWins) {
+    auto wide = std::make_shared<Mesh>();
+    std::vector<Vec3> p{{-3, 0, -3}, {3, 0, -3},    {3, 0, 3},
+                        {-3, 0, 3},  {2.5f, 2, 2.5f}, {2.9f, 2, 2.9f}, {2.9f, 2, 2.5f}};
+    std::vector<std::uint32_t> t{0, 2, 1, 0, 3, 2, 4, 5, 6};
+    wide->SetPositions(p);
+    wide->SetTriangles(t);
+    MeshCollider& small = AddSquare("small", {0, 0, 0});
+    AddSquare("wide", {0, 0, 0}, nullptr, wide);
+    RaycastHit hit;
+    ASSERT_TRUE(CastDown({0.5f, 4, 0.5f}, hit));
+    EXPECT_EQ(hit.collider, &small);
+    // Moved a hair up, the wide one is nearer and wins.
+    world.FindNode("wide")->SetLocalPosition({0, 1e-3f, 0});
+    ASSERT_TRUE(CastDown({0.5f, 4, 0.5f}, hit));
+    EXPECT_STREQ(hit.collider->Node().Name().c_str(), "wide");
+}
+
+// Casts keep each collider's world box between them: a move of the node or of a parent, a new
+// mesh or new positions in it must all be seen by the next cast.
+TEST_F(PhysicsTest, TheNextCastSeesEveryMoveAndEveryNewMesh) {
+    SceneNode& parent = world.CreateNode("parent");
+    MeshCollider& c = AddSquare("square", {0, 0, 0}, &parent);
+    EXPECT_STREQ(HitName({0, 5, 0}), "square");
+    EXPECT_STREQ(HitName({4, 5, 0}), "none");
+    parent.SetLocalPosition({4, 0, 0});
+    EXPECT_STREQ(HitName({4, 5, 0}), "square");
+    EXPECT_STREQ(HitName({0, 5, 0}), "none");
+    c.Node().SetLocalScale({3, 1, 1});
+    EXPECT_STREQ(HitName({6.5f, 5, 0}), "square");
+    c.mesh = Square();
+    std::vector<Vec3> far{{19, 0, -1}, {21, 0, -1}, {21, 0, 1}, {19, 0, 1}};
+    c.mesh->SetPositions(far);
+    EXPECT_STREQ(HitName({6.5f, 5, 0}), "none");
+    EXPECT_STREQ(HitName({4 + 3 * 20.0f, 5, 0}), "square");
+}
+
 TEST_F(PhysicsTest, OnlyFrontFacesCount) {
     AddSquare("s", {0, 0, 0});
     RaycastHit hit;

@@ -12,7 +12,8 @@ namespace {
 
 int SlicesInUse(const Tumbler& game) {
     const auto& pool = game.SlicesPools()[static_cast<std::size_t>(game.CurrentSliceTheme())];
-    return static_cast<int>(std::count_if(pool.begin(), pool.end(), [](const HelixSlice* s) { return s->Active(); }));
+    return static_cast<int>(
+        std::count_if(pool.begin(), pool.end(), [](const HelixSlice* s) { return s->Active(); }));
 }
 
 TEST(GameSceneLongRun, AFeverHeldAtALateZonesSpeedNeverEmptiesTheTower) {

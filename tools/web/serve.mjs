@@ -4,7 +4,7 @@
 // that a revisit or the service worker's check costs only headers. Listens on 127.0.0.1; --lan
 // listens on every interface, for a phone on the same network.
 import { createHash } from 'node:crypto';
-import { readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { networkInterfaces } from 'node:os';
 import { extname, join, resolve, sep } from 'node:path';
@@ -63,9 +63,19 @@ function pick(acceptEncoding, entry) {
   return null;
 }
 
+// Compressing at the best ratio takes a second or two for the wasm: done before the first request.
+function warm(folder) {
+  for (const item of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, item.name);
+    if (item.isDirectory()) warm(path);
+    else if (item.isFile()) load(path);
+  }
+}
+
 // Starts serving dir; resolves with the server, its address and a count of the bytes it sent.
 export function startServer({ dir, host = '127.0.0.1', port = 8080, log = false }) {
   const root = resolve(dir);
+  warm(root);
   const sockets = new Set();
   const stats = { requests: 0, closedBytes: 0 };
   stats.bytesSent = () => {

@@ -2,6 +2,7 @@
 // reach (audio unlock, IndexedDB writes, vibration, notifications, new tabs, safe-area insets).
 mergeInto(LibraryManager.library, {
   $TumblerPage__deps: ['$AL'],
+  $TumblerPage__postset: 'TumblerPage.mendOpenAl();',
   $TumblerPage: {
     gesture: false,
     audioActive: true,
@@ -17,6 +18,34 @@ mergeInto(LibraryManager.library, {
         if (ctx && ctx.audioCtx) list.push(ctx.audioCtx);
       }
       return list;
+    },
+    // emscripten's OpenAL (3.1.6) throws when a stopped source, or one whose clip has ended, is
+    // seeked (its queue index sits past the end), and walks off its queue for a time beyond the clip.
+    // This is its seek with those two holes closed: the time is kept inside the clip.
+    mendOpenAl: function() {
+      AL.sourceSeek = function(src, offset) {
+        var playing = src.state == 0x1012 /* AL_PLAYING */;
+        if (playing) AL.setSourceState(src, 0x1011 /* AL_INITIAL */);
+        var queue = src.bufQueue;
+        var total = 0;
+        for (var i = 0; i < queue.length; i++) {
+          if (!queue[i] || !queue[i].audioBuf) {
+            total = -1;
+            break;
+          }
+          total += queue[i].audioBuf.duration;
+        }
+        if (total > 0) {
+          offset = src.looping ? offset % total : Math.min(Math.max(offset, 0), total);
+          src.bufsProcessed = 0;
+          while (src.bufsProcessed < queue.length - 1 && offset > queue[src.bufsProcessed].audioBuf.duration) {
+            offset -= queue[src.bufsProcessed].audioBuf.duration;
+            src.bufsProcessed++;
+          }
+          src.bufOffset = offset;
+        }
+        if (playing) AL.setSourceState(src, 0x1012 /* AL_PLAYING */);
+      };
     },
     resumeAudio: function() {
       TumblerPage.audioContexts().forEach(function(ac) {
@@ -41,6 +70,9 @@ mergeInto(LibraryManager.library, {
     ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
       window.addEventListener(type, onGesture, true);
     });
+    Module['audioStates'] = function() {
+      return TumblerPage.audioContexts().map(function(ac) { return ac.state; });
+    };
     // Saves live in IndexedDB, which a browser may clear under storage pressure unless it was asked
     // to keep the page's data.
     if (navigator.storage && navigator.storage.persist) {
@@ -108,13 +140,15 @@ mergeInto(LibraryManager.library, {
     window.open(address, '_blank', 'noopener,noreferrer');
   },
 
+  tumbler_page_want_notifications__deps: ['$TumblerPage'],
+  tumbler_page_want_notifications: function() {
+    if (typeof Notification !== 'undefined' && Notification.permission === 'default') TumblerPage.wantsPermission = true;
+  },
+
   tumbler_page_notify__deps: ['$TumblerPage'],
   tumbler_page_notify: function(title, body) {
     if (typeof Notification === 'undefined') return 0;
-    if (Notification.permission !== 'granted') {
-      if (Notification.permission === 'default') TumblerPage.wantsPermission = true;
-      return 0;
-    }
+    if (Notification.permission !== 'granted') return 0;
     var text = UTF8ToString(title);
     var options = { body: UTF8ToString(body), icon: 'icons/icon-192.png', tag: 'tumbler-' + (++TumblerPage.notes) };
     // Phone browsers show a page's notifications only through its service worker.
@@ -174,6 +208,10 @@ mergeInto(LibraryManager.library, {
     return match ? Number(match[1]) : 0;
   },
 
+  tumbler_page_mark: function(name) {
+    (Module['marks'] = Module['marks'] || {})[UTF8ToString(name)] = performance.now();
+  },
+
   tumbler_page_first_frame: function() {
     Module['firstFrameTime'] = performance.now();
     document.body.classList.add('running');
@@ -182,7 +220,7 @@ mergeInto(LibraryManager.library, {
   tumbler_page_fail: function(message) {
     var text = UTF8ToString(message);
     var status = document.getElementById('status');
-    if (status) status.textContent = 'Tumbler cannot start: ' + text;
-    document.body.classList.add('failed');
+    if (status) status.textContent = 'Tumbler cannot go on: ' + text;
+    document.body.classList.remove('running');
   }
 });

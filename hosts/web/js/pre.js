@@ -1,12 +1,15 @@
 // Runs before the program starts. The data folder is mounted on IndexedDB and filled from it first,
 // so the world starts with the saves, statistics and preferences of the last visit.
+(Module['marks'] = Module['marks'] || {})['loader'] = performance.now();
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
+  Module['marks']['wasm'] = performance.now();
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('tumbler-data');
   FS.syncfs(true, function(err) {
     // Without IndexedDB (some private windows) the game still runs; it only forgets on leaving.
     if (err) console.warn('tumbler: the saved data could not be read from IndexedDB', err);
+    Module['marks']['data'] = performance.now();
     removeRunDependency('tumbler-data');
   });
 });
@@ -24,5 +27,9 @@ window['tumblerDebug'] = {
   sample: function() {
     return Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_sample']())) : null;
   },
-  firstFrameTime: function() { return Module['firstFrameTime'] || null; }
+  // The state of each Web Audio context of the game ("suspended" until a touch, "running").
+  audio: function() { return Module['audioStates'] ? Module['audioStates']() : []; },
+  firstFrameTime: function() { return Module['firstFrameTime'] || null; },
+  // Milliseconds since navigation at each stage of the start: loader, wasm, data, host, scene.
+  marks: function() { return Module['marks'] || {}; }
 };

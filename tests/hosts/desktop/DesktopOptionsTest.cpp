@@ -16,6 +16,7 @@ TEST(DesktopOptionsTest, ThePortraitWindowIsTheDefault) {
     EXPECT_EQ(o.width, 540);
     EXPECT_EQ(o.height, 960);
     EXPECT_FALSE(o.seconds.has_value());
+    EXPECT_FALSE(o.fixedFrameRate.has_value());
     EXPECT_TRUE(o.screenshot.empty());
 }
 
@@ -33,12 +34,24 @@ TEST(DesktopOptionsTest, SizeSecondsAndScreenshotAreTakenAndTheRestLeft) {
     EXPECT_EQ(rest, (std::vector<std::string>{"--seed", "4"}));
 }
 
+TEST(DesktopOptionsTest, AFixedStepIsTakenAsAFrameRate) {
+    std::vector<std::string> rest;
+    std::string error;
+    DesktopOptions o = Parse({"--fps", "30", "--autoplay"}, rest, error);
+    EXPECT_TRUE(error.empty());
+    ASSERT_TRUE(o.fixedFrameRate.has_value());
+    EXPECT_DOUBLE_EQ(*o.fixedFrameRate, 30.0);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--autoplay"}));
+}
+
 TEST(DesktopOptionsTest, MalformedValuesAreRefusedWithAReason) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--size", "720"},
                                           {"--size", "0x10"},
                                           {"--size", "ax b"},
                                           {"--seconds", "-1"},
                                           {"--seconds", "soon"},
+                                          {"--fps", "0"},
+                                          {"--fps", "fast"},
                                           {"--screenshot"}}) {
         std::vector<std::string> rest;
         std::string error;

@@ -1,0 +1,264 @@
+// Bad input everywhere, through the game binary where that is how it arrives: a damaged save,
+// statistics or preference file, content with a wrong type or a missing field, an input script with a
+// bad line, a data folder that cannot be used or written, no sound device, no display. Each gives a
+// message that says what, where and what was expected; the game either goes on with defaults (exit
+// 0) or stops with its exit code; nothing crashes and no other file of the data folder is lost.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ProofFiles.h"
+#include "platform/PreferenceStore.h"
+#include "shell/SaveStreamCodec.h"
+#include "support/TempDir.h"
+
+namespace tumbler {
+namespace {
+
+using test::ChildProcess;
+namespace fs = std::filesystem;
+
+struct Layout {
+    std::string root;
+    std::string data = root + "/data";
+    std::string content = root + "/content";
+    std::string script = root + "/script.txt";
+};
+
+struct BadInput {
+    const char* name;
+    // Lays out the data folder, the content and the script; returns extra arguments for the run.
+    std::function<std::vector<std::string>(const Layout&)> prepare;
+    int exitCode;
+    std::vector<std::string> messages;  // each must appear in what the game wrote to stderr
+    // The one file of the data folder the run may rewrite (the damaged one, replaced by the next
+    // write), or "": every other file must come through byte for byte.
+    std::string mayChange = "";
+    std::vector<std::string> env = {};
+    bool headless = true;
+};
+
+std::string StatsFile() {
+    std::string bytes;
+    SaveStreamCodec::AppendStatsLists(bytes, {StatsList("all"), StatsList("session"), StatsList("game")});
+    return bytes;
+}
+
+const std::string kPreferences = "tumbler-preferences 1\n42\tTopScore\n";
+
+// The folder a normal player has: a save file, statistics and preferences, all valid.
+void Valid(const Layout& r) {
+    fs::create_directories(r.data);
+    std::string save;
+    SaveStreamCodec::AppendIntCells(save, {{"tumblersaveDataVersion", 1}, {"tumblerSoundEnabled", 0}});
+    SaveStreamCodec::AppendStringCells(save, {});
+    test::WriteBytes(r.data + "/playerData.save", save);
+    test::WriteBytes(r.data + "/stats.dat", StatsFile());
+    test::WriteBytes(r.data + "/" + std::string(PreferenceStore::kFileName), kPreferences);
+}
+
+// The shipped content with one field of one file replaced (or removed, for a null value).
+void EditContent(const Layout& r, const std::string& file, const nlohmann::json::json_pointer& field,
+                 const nlohmann::json& value) {
+    test::CopyContent(r.content);
+    nlohmann::json j = nlohmann::json::parse(test::ReadBytes(r.content + "/" + file).value());
+    if (value.is_null()) {
+        j[field.parent_pointer()].erase(field.back());
+    } else {
+        j[field] = value;
+    }
+    test::WriteBytes(r.content + "/" + file, j.dump(2));
+}
+
+std::vector<BadInput> Cases() {
+    using nlohmann::json;
+    std::vector<BadInput> cases = {
+        {"a damaged save file",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.data + "/playerData.save", "PK\x03\x04 a zip archive, not a save file");
+             return std::vector<std::string>{};
+         },
+         0,
+         {"EasySaveData: the integer cells of \"", "/playerData.save\" could not be decoded: no "
+                                                   "SerializationHeaderRecord (record at byte 0)"},
+         "playerData.save"},
+        {"a save file cut short",
+         [](const Layout& r) {
+             Valid(r);
+             const std::string whole = test::ReadBytes(r.data + "/playerData.save").value();
+             test::WriteBytes(r.data + "/playerData.save", whole.substr(0, whole.size() - 20));
+             return std::vector<std::string>{};
+         },
+         0,
+         {"/playerData.save\" could not be decoded"},
+         "playerData.save"},
+        {"a damaged statistics file is left alone",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.data + "/stats.dat", "garbage");
+             return std::vector<std::string>{};
+         },
+         0,
+         {}},
+        {"a damaged preference file",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.data + "/preferences.txt", "tumbler-preferences 1\n12 TopScore\n");
+             return std::vector<std::string>{};
+         },
+         0,
+         {"PreferenceStore: \"", "/preferences.txt\" line 2: expected a number, a tab and a key; starting with "
+                                 "empty preferences"},
+         "preferences.txt"},
+        {"a content value of the wrong type",
+         [](const Layout& r) {
+             Valid(r);
+             EditContent(r, "themes.json", json::json_pointer("/themes/1/SegmentsCount"), "ten");
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/themes.json: themes[1].SegmentsCount: expected an integer from 1 to 64, found \"ten\""}},
+        {"a content field missing",
+         [](const Layout& r) {
+             Valid(r);
+             EditContent(r, "tuning.json", json::json_pointer("/camera/fieldOfView"), nullptr);
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/tuning.json: camera.fieldOfView: missing (a required field)"}},
+        {"a content file that is not JSON",
+         [](const Layout& r) {
+             Valid(r);
+             test::CopyContent(r.content);
+             test::WriteBytes(r.content + "/schemes.json", "{\"schemes\": [");
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/schemes.json: not valid JSON"}},
+        {"a content number too large for any type",
+         [](const Layout& r) {
+             Valid(r);
+             test::CopyContent(r.content);
+             std::string tuning = test::ReadBytes(r.content + "/tuning.json").value();
+             tuning.replace(tuning.find("\"zoneLength\": 100"), 17, "\"zoneLength\": 1e400");
+             test::WriteBytes(r.content + "/tuning.json", tuning);
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/tuning.json: not valid JSON", "number overflow parsing '1e400'"}},
+        {"a content folder without its files",
+         [](const Layout& r) {
+             Valid(r);
+             fs::create_directories(r.content);
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/themes.json: cannot be read (missing or not a file)"}},
+        {"an input script with a bad line",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.script, "0.5 tap\n1 jump\n");
+             return std::vector<std::string>{"--input", r.script};
+         },
+         2,
+         {"/script.txt:2: unknown action \"jump\" (expected down, up, tap, button NAME, toggle NAME or key K)"}},
+        {"an input script with a bad time",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.script, "# taps\nsoon tap\n");
+             return std::vector<std::string>{"--input", r.script};
+         },
+         2,
+         {"/script.txt:2: expected a time in seconds (a number >= 0), found \"soon\""}},
+        {"an input script that is missing",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--input", r.root + "/missing.txt"};
+         },
+         2,
+         {"cannot read the input script \"", "/missing.txt\""}},
+        {"a data folder that is a file",
+         [](const Layout& r) {
+             test::WriteBytes(r.root + "/plain", "a file");
+             return std::vector<std::string>{"--data-dir", r.root + "/plain/data"};
+         },
+         3,
+         {"cannot use the data folder \"", "/plain/data\""}},
+        {"a data folder the save file cannot be written to",
+         [](const Layout& r) {
+             Valid(r);
+             // A folder where the temporary file must go: root or not, no write can replace it.
+             fs::create_directories(r.data + "/playerData.save.tmp/blocked");
+             test::WriteBytes(r.script, "0.1 button ButtonPause\n0.2 button ButtonSettings\n0.3 toggle ButtonSound\n");
+             return std::vector<std::string>{"--input", r.script};
+         },
+         0,
+         {"Storage: could not remove an unfinished write \"playerData.save.tmp\": Directory not empty",
+          "Storage: could not write \"", "/playerData.save\" (create): Is a directory"}},
+    };
+#ifdef TUMBLER_WITH_DESKTOP
+    // The window front end: with no display it stops and points at the headless runner; with no
+    // sound device it plays silent.
+    auto desktop = [](const Layout& r) {
+        Valid(r);
+        return std::vector<std::string>{"--seconds", "1", "--data-dir", r.data};
+    };
+    cases.push_back({"no display", desktop, 1, {"tumbler: cannot open a window: ", "run `tumbler --headless`"}, "",
+                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, false});
+    cases.push_back({"no sound device", desktop, 0, {"Audio: no sound device; the game runs silent"}, "",
+                     {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=nonexistent"}, false});
+#endif
+    return cases;
+}
+
+TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
+    for (const BadInput& c : Cases()) {
+        test::TempDir dir;
+        const Layout run{dir.path};
+        std::vector<std::string> args = {ChildProcess::GameBinary()};
+        if (c.headless) args.insert(args.end(), {"--headless", "--frames", "30", "--data-dir", run.data});
+        for (std::string& a : c.prepare(run)) args.push_back(std::move(a));
+        std::vector<std::string> env = c.env;
+        env.push_back("TUMBLER_CONTENT=" + (fs::exists(run.content) ? run.content : test::ShippedContentFolder()));
+
+        // Every file of the folder but the one under test must come through byte for byte.
+        std::vector<std::pair<std::string, std::string>> before;
+        if (fs::is_directory(run.data)) {
+            for (const auto& e : fs::directory_iterator(run.data)) {
+                if (e.is_regular_file()) before.emplace_back(e.path().string(), test::ReadBytes(e.path()).value());
+            }
+        }
+        const test::ChildExit exit = ChildProcess::Run(args, env, dir.path, 120);
+        EXPECT_EQ(exit.signal, 0) << c.name;
+        EXPECT_EQ(exit.code, c.exitCode) << c.name << "\n" << exit.err;
+        for (const std::string& m : c.messages) EXPECT_NE(exit.err.find(m), std::string::npos) << c.name << ": no \"" << m << "\" in\n" << exit.err;
+        for (const auto& [path, bytes] : before) {
+            const std::string name = fs::path(path).filename().string();
+            const std::string after = test::ReadBytes(path).value_or("(gone)");
+            if (name == "playerData.save" && exit.code == 0) {
+                // A game that goes on writes its save file at start: whole, and keeping every value.
+                const auto now = test::DecodeSaveFile(after);
+                ASSERT_TRUE(now.has_value()) << c.name << ": the save file is no longer whole";
+                if (name == c.mayChange) continue;
+                const auto was = test::DecodeSaveFile(bytes);
+                ASSERT_TRUE(was.has_value()) << c.name;
+                for (const IntCell& cell : was->ints) {
+                    const IntCell* kept = now->Find(cell.Id);
+                    EXPECT_TRUE(kept != nullptr && kept->Value == cell.Value) << c.name << ": lost " << cell.Id;
+                }
+            } else if (name != c.mayChange) {
+                EXPECT_EQ(after, bytes) << c.name << ": " << path << " changed";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tumbler

@@ -1,0 +1,108 @@
+// Many games in one world, played by the autoplayer through the headless runner's own session,
+// with the soak's rules checked every frame; the heap, the nodes, the components and the splat pool
+// must stay as they were once the first games have warmed everything up, and at the end the save
+// file is whole and the top score is the best game's. TUMBLER_SOAK_GAMES sets the number of games
+// for a long soak outside the suite.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ProofFiles.h"
+#include "SoakWatch.h"
+#include "game/Tumbler.h"
+#include "hosts/headless/HeadlessSession.h"
+#include "platform/FrameEvents.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Storage.h"
+#include "scene/GameScene.h"
+#include "support/TempDir.h"
+#include "tower/Player.h"
+
+namespace tumbler {
+namespace {
+
+constexpr int kWarmUpGames = 5;
+// What may come and go on the heap between the ends of two games: routine frames, log lines.
+constexpr std::size_t kHeapSlack = 1 << 20;
+// No game of the autoplayer lasts this long; a run that does has stopped ending its games.
+constexpr std::int64_t kFramesPerGame = 3000;
+
+struct Counts {
+    std::size_t heap = 0;
+    std::size_t nodes = 0;
+    std::size_t components = 0;
+    std::size_t splatClones = 0;
+};
+
+Counts Take(World& world, const GameScene& scene) {
+    return {test::LiveHeapBytes(), world.NodeCount(), world.ComponentCount(), scene.ball->Splats().CloneCount()};
+}
+
+TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
+    const int games = test::FromEnvironment("TUMBLER_SOAK_GAMES", 30);
+    test::TempDir dir;
+    RunnerOptions options;
+    options.seed = 11;
+    options.fps = 10;  // few frames per game; the physics still steps at 50 per second
+    options.autoplay = true;
+    options.dataDir = dir.path;
+    std::vector<int> points;
+    {
+        HeadlessSession session(options, InputScript{});
+        session.GetWorld().Logger().SetEchoToStderr(false);
+        std::string error;
+        ASSERT_TRUE(session.Open(error)) << error;
+        World& world = session.GetWorld();
+        const GameScene& scene = session.Scene();
+        FrameEvents& events = world.Service<FrameEvents>();
+        test::SoakWatch watch;
+        Counts warm;
+        std::size_t warmNodes = 0;
+        for (std::int64_t frame = 0; static_cast<int>(points.size()) < games; ++frame) {
+            ASSERT_LT(frame, kFramesPerGame * games) << "the games stopped ending after " << points.size();
+            session.StepFrame();
+            const std::string problem = watch.Check(world, scene);
+            ASSERT_EQ(problem, "") << "frame " << frame << ", game " << points.size() + 1;
+            if (static_cast<int>(points.size()) < kWarmUpGames) {
+                warmNodes = std::max(warmNodes, world.NodeCount());
+            } else {
+                ASSERT_LE(world.NodeCount(), warmNodes) << "frame " << frame << ": more nodes than the first games had";
+            }
+            // A game ends where the runner says it does: a failure with no continue offered, or a decline.
+            const bool revive = scene.game->m_reviveMenu != nullptr && scene.game->m_reviveMenu->ActiveSelf();
+            for (const char* e : events.Events()) {
+                const std::string_view name = e;
+                if ((name == "GameOver(true)" || name == "GameOver(false)") && !revive) {
+                    points.push_back(scene.game->Points());
+                    // Measured at the same moment of a game each time: its end.
+                    if (static_cast<int>(points.size()) == kWarmUpGames) warm = Take(world, scene);
+                }
+            }
+            events.Clear();
+        }
+        const Counts end = Take(world, scene);
+        EXPECT_LE(end.heap, warm.heap + kHeapSlack) << "the heap grew from " << warm.heap << " to " << end.heap;
+        EXPECT_EQ(end.nodes, warm.nodes);
+        EXPECT_EQ(end.components, warm.components);
+        EXPECT_EQ(end.splatClones, warm.splatClones);
+    }
+
+    // The world has ended and written its files.
+    const auto save = test::DecodeSaveFile(test::ReadBytes(dir.path + "/playerData.save").value_or(""));
+    ASSERT_TRUE(save.has_value());
+    EXPECT_NE(save->Find("SoundEnabled"), nullptr);
+    World reader;
+    reader.Logger().SetEchoToStderr(false);
+    reader.Service<Storage>().SetDataFolder(dir.path);
+    PreferenceStore& preferences = reader.Service<PreferenceStore>();
+    preferences.Load();
+    EXPECT_EQ(preferences.GetInt("TopScore", -1), *std::max_element(points.begin(), points.end()));
+}
+
+}  // namespace
+}  // namespace tumbler

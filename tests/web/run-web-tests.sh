@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# run-web-tests.sh <source folder> <folder for the npm packages>
+# Builds the web preset, installs the tests' npm packages from the lock and runs the browser tests.
+set -euo pipefail
+source_dir=$(readlink -f "$1")
+deps_dir=$2
+
+missing=()
+for tool in emcc node npm chromium; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+[ -f /usr/share/nodejs/acorn/package.json ] || missing+=(node-acorn)
+/usr/bin/python3 -c 'import fontTools.subset' >/dev/null 2>&1 || missing+=(python3-fonttools)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "web tests: missing ${missing[*]}; ./setup.sh test installs them" >&2
+  exit 1
+fi
+
+cd "$source_dir"
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
+
+mkdir -p "$deps_dir"
+cp tests/web/package.json tests/web/package-lock.json tests/web/.npmrc "$deps_dir"/
+(cd "$deps_dir" && npm ci --no-audit --no-fund --loglevel=error)
+
+TUMBLER_WEB_SITE="$source_dir/build/web/site" TUMBLER_WEB_DEPS="$deps_dir" \
+  node --test --test-reporter=spec tests/web/web.test.mjs

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Renders the README's screenshots of the real game off screen, into docs/screenshots/ (or the folder
+# given as the first argument): the start screen, a game in play, the fever, the continue panel and
+# two more slice themes in other colour schemes, as 540 x 960 PNG files.
+#
+# Each picture is a moment of a deterministic run. A headless run with a trace finds the moment (the
+# frame where the fever has been on for a while, where the continue panel has been up for a second,
+# ...); the desktop binary then plays the same seed, input and frame step in an offscreen window up
+# to that frame and writes it. Runs start from a data folder where one game has been played, so the
+# best score is set and the first-run privacy panel has been answered.
+#
+# Needs SDL2 and Mesa (an OpenGL ES 3 context from SDL's offscreen driver: no display needed). The
+# game is built with the release preset unless TUMBLER_BIN names a binary to use.
+set -euo pipefail
+root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+out=$(mkdir -p "${1:-$root/docs/screenshots}" && cd "${1:-$root/docs/screenshots}" && pwd)
+size=${SCREENSHOT_SIZE:-540x960}
+fps=60
+
+if [ -z "${TUMBLER_BIN:-}" ]; then
+  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target tumbler >/dev/null)
+  TUMBLER_BIN=$root/build/release/app/tumbler
+fi
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The played-once data folder that every shot starts from a copy of.
+printf '0 button AcceptPolicy\n' >"$work/accept.txt"
+mkdir "$work/base"
+"$TUMBLER_BIN" --headless --seed 5 --autoplay --games 1 --seconds 600 --input "$work/accept.txt" \
+  --data-dir "$work/base" >/dev/null 2>&1
+
+# fresh_data NAME: a new copy of the base folder.
+fresh_data() {
+  rm -rf "$work/data-$1"
+  cp -r "$work/base" "$work/data-$1"
+  echo "$work/data-$1"
+}
+
+# trace NAME SECONDS RUN-ARGS...: a headless run of up to SECONDS with a trace in $work/NAME.jsonl.
+trace() {
+  local name=$1 seconds=$2
+  shift 2
+  "$TUMBLER_BIN" --headless --fps "$fps" --seconds "$seconds" --data-dir "$(fresh_data "$name")" \
+    --trace "$work/$name.jsonl" "$@" >/dev/null 2>&1
+}
+
+# frame_of NAME PATTERN OFFSET: OFFSET frames after the first frame of the trace whose line matches
+# PATTERN (a grep -E expression); the trace has one line per frame, from frame 1.
+frame_of() {
+  local line
+  line=$(grep -n -m1 -E "$2" "$work/$1.jsonl" | cut -d: -f1)
+  if [ -z "$line" ]; then
+    echo "screenshots: the run \"$1\" never reached $2" >&2
+    return 1
+  fi
+  echo $((line + $3))
+}
+
+# shoot NAME FRAMES LOOK-ARGS -- RUN-ARGS...: the desktop binary plays RUN-ARGS for FRAMES frames
+# from the same data folder as the trace run and writes the last one as NAME.png. LOOK-ARGS only
+# colour the picture (a colour scheme) and leave the game's course alone.
+shoot() {
+  local name=$1 frames=$2 look=()
+  shift 2
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    look+=("$1")
+    shift
+  done
+  shift
+  local seconds
+  seconds=$(awk -v f="$frames" -v r="$fps" 'BEGIN { printf "%.6f", f / r }')
+  "$TUMBLER_BIN" --size "$size" --fps "$fps" --seconds "$seconds" --data-dir "$(fresh_data "$name")" \
+    --screenshot "$out/$name.png" "${look[@]}" "$@" >/dev/null 2>&1
+  echo "$out/$name.png ($(wc -c <"$out/$name.png") bytes)"
+}
+
+# The seeds' first games: 10 the classic rings, 1 the prism, 3 the petals, 2 the gears.
+
+# The start screen: the tower grown in, the title and the pulsing prompt.
+shoot start 80 --scheme Lagoon -- --seed 10
+
+# In play: some way down the tower, smashing.
+trace play 20 --seed 1 --autoplay
+at=$(frame_of play '"points":14,' 8)
+shoot play "$at" --scheme Lagoon -- --seed 1 --autoplay
+
+# The fever: a third of a second after it lit, with the tower in its glow colours.
+trace fever 30 --seed 1 --autoplay
+at=$(frame_of fever '"FeverOn"' 20)
+shoot fever "$at" --scheme Lagoon -- --seed 1 --autoplay
+
+# The continue panel, a second after it came up: a player who holds for a second, then taps now and
+# then, until a tap lands on an obstacle.
+awk 'BEGIN { print "1.2 down"; print "2.3 up"; for (t = 2.8; t < 40; t += 0.45) printf "%.2f tap\n", t }' \
+  >"$work/taps.txt"
+trace continue 40 --seed 3 --input "$work/taps.txt"
+at=$(frame_of continue '"revive":true' 60)
+shoot continue "$at" --scheme Candy -- --seed 3 --input "$work/taps.txt"
+
+# Two more slice shapes in two more moods.
+trace gear 20 --seed 2 --autoplay
+at=$(frame_of gear '"points":9,' 10)
+shoot theme-gear "$at" --scheme "Violet Night" -- --seed 2 --autoplay
+trace petal 20 --seed 3 --autoplay
+at=$(frame_of petal '"points":9,' 10)
+shoot theme-petal "$at" --scheme Citrus -- --seed 3 --autoplay
