@@ -23,7 +23,8 @@ struct FrameStats;
 
 struct UiStyle {
     bool textShadow = true;
-    ColorF shadowColor{0.0f, 0.0f, 0.0f, 0.28f};
+    // Deep enough for white text on the palest backdrop (cream, pale sky) to stand off it.
+    ColorF shadowColor{0.06f, 0.03f, 0.14f, 0.42f};
     float shadowOffset = 0.05f;  // of the font size, down
     // How a control that is not interactable dims its image (as engines' default button tint does).
     ColorF disabledTint{0.78f, 0.78f, 0.78f, 0.5f};

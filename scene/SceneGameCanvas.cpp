@@ -3,11 +3,14 @@
 // laid out on a smaller reference resolution than the window manager's, so the game's numbers (the
 // points' size 74) read large on a phone.
 
+#include <string>
+
 #include "game/EasySystem.h"
 #include "game/PrivacyPolicyModal.h"
 #include "game/SkipCountdown.h"
 #include "game/TopScore.h"
 #include "game/Tumbler.h"
+#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -23,6 +26,7 @@ namespace tumbler {
 namespace {
 const ColorF kAccent{1.0f, 0.24f, 0.5f, 1.0f};
 const ColorF kPanel{0.08f, 0.07f, 0.16f, 0.78f};
+const ColorF kTrack{0.08f, 0.05f, 0.16f, 0.22f};
 
 // Controls reach the live game at the moment they are pressed, never a template's copy.
 Tumbler* LiveGame() { return dynamic_cast<Tumbler*>(EasySystem::CurrentGame()); }
@@ -33,8 +37,7 @@ PrivacyPolicyModal* LivePrivacyPanel() {
     return panel != nullptr ? panel->GetComponent<PrivacyPolicyModal>() : nullptr;
 }
 
-void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler& game, const Tuning& tuning,
-                        const std::shared_ptr<Sprite>& pill, const std::shared_ptr<Sprite>& ring) {
+void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler& game, const Tuning& tuning) {
     SceneNode& menu = ui.Rect(canvas, "ReviveMenu", Anchor::Fill(), {0, 0});
     menu.SetActive(false);
     SceneNode& dim = ui.Rect(menu, "Dim", Anchor::Fill(), {0, 0});
@@ -42,18 +45,22 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     SceneNode& title = ui.Rect(menu, "Title", Anchor::Center(), {560, 120}, {0, 230});
     ui.Label(title, "CONTINUE?", 64, ColorF::White());
 
+    // The time left to take the offer: a ring that closes clockwise over a faint full one.
+    auto ring = Ring(192, 0.22f, "CountdownRing");
     SceneNode& countdown = ui.Rect(menu, "Countdown", Anchor::Center(), {170, 170}, {0, 60});
-    Image& fill = ui.Picture(countdown, ring, kAccent);
+    ui.Picture(countdown, ring, ColorF(1, 1, 1, 0.2f));
+    SceneNode& countdownFill = ui.Rect(countdown, "Fill", Anchor::Fill(), {0, 0});
+    Image& fill = ui.Picture(countdownFill, ring, kAccent);
     fill.fillMethod = FillMethod::Radial;
     Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -110}, "CONTINUE",
-                                   kAccent, ColorF::White(), pill);
+                                   kAccent, ColorF::White(), Pill(340, 100, "ReviveShape"));
     revive.onClick = [] {
         if (Tumbler* g = LiveGame()) g->ContinueTheGame();
     };
     game.ReviveButton = &revive;
 
     Button& skip = ui.TextButton(menu, "SkipButton", Anchor::Center(), {260, 80}, {0, -230}, "NO THANKS",
-                                 ColorF(1, 1, 1, 0.18f), ColorF::White(), pill);
+                                 ColorF(1, 1, 1, 0.18f), ColorF::White(), Pill(260, 80, "SkipShape"));
     skip.Node().SetActive(false);
     skip.onClick = [] {
         if (Tumbler* g = LiveGame()) g->GameOver(false);
@@ -68,9 +75,10 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     (void)world;
 }
 
-void BuildPrivacyPanel(UiFactory& ui, SceneNode& canvas, const Tuning& tuning, const std::shared_ptr<Sprite>& pill) {
+void BuildPrivacyPanel(UiFactory& ui, SceneNode& canvas, const Tuning& tuning) {
     SceneNode& panel = ui.Rect(canvas, "PrivacyPolicy", Anchor::Bottom(), {560, 240}, {0, 24});
-    ui.Picture(panel, pill, kPanel, true);
+    ui.Picture(panel, RoundedRect(560, 240, 48, "PrivacyShape"), kPanel, true);
+    auto pill = Pill(230, 70, "PrivacyButton");
     SceneNode& text = ui.Rect(panel, "Text", Anchor::Fill(), {-40, -110}, {0, 45});
     TextLabel& l = ui.Label(text, "We keep your scores on this device only.", 24, ColorF::White());
     l.wordWrap = true;
@@ -91,8 +99,6 @@ void BuildPrivacyPanel(UiFactory& ui, SceneNode& canvas, const Tuning& tuning, c
 
 SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& gameNode, Tumbler& game) {
     UiFactory ui(world);
-    auto pill = RoundedRect(256, 128, 64, "Pill");
-    auto ring = SoftDisc(128, 0.9f, "Ring");
 
     SceneNode& canvasNode = world.CreateNode("GameCanvas", &gameNode);
     Canvas& canvas = canvasNode.AddComponent<Canvas>();
@@ -107,20 +113,28 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     SceneNode& overLabel = ui.Rect(canvasNode, "GameOverLabel", Anchor::Center(), {560, 120}, {0, 120});
     game.m_gameOverLabel = &ui.Label(overLabel, "GAME OVER", 60, ColorF(1, 1, 1, 0.0f));
 
+    // Under the points, the meter and the top score, which stay readable above its dim: the offer is
+    // weighed against the points.
+    BuildContinuePanel(ui, world, canvasNode, game, content.tuning);
+
     SceneNode& points = ui.Rect(canvasNode, "PointsLabel", Anchor::Top(), {560, 200}, {0, -40});
     game.m_pointsLabel = &ui.Label(points, "<size=9>\n<size=74>0", 74, ColorF::White());
     points.SetActive(false);
 
-    SceneNode& meterBack = ui.Rect(canvasNode, "FeverMeterBack", Anchor::Top(), {300, 14}, {0, -205});
-    ui.Picture(meterBack, pill, ColorF(1, 1, 1, 0.25f));
+    // The meter's fill is white, or red in the fever; its dark track keeps it legible on the palest
+    // backdrops as well as on the darkest.
+    auto bar = Pill(300, 18, "MeterShape");
+    SceneNode& meterBack = ui.Rect(canvasNode, "FeverMeterBack", Anchor::Top(), {300, 18}, {0, -200});
+    ui.Picture(meterBack, bar, kTrack);
     SceneNode& meter = ui.Rect(meterBack, "FeverMeter", Anchor::Fill(), {0, 0});
-    Image& meterFill = ui.Picture(meter, pill, ColorF::White());
+    Image& meterFill = ui.Picture(meter, bar, ColorF::White());
     meterFill.fillMethod = FillMethod::Horizontal;
     meterFill.SetFillAmount(0.0f);
     game.m_feverMode = &meterFill;
 
-    SceneNode& logo = ui.Rect(canvasNode, "Logo", Anchor::Top(), {580, 160}, {0, -150});
-    ui.Label(logo, "TUMBLER", 96, ColorF::White());
+    // Between the top row and the meter, clear of the ball bouncing on the top slice below.
+    SceneNode& logo = ui.Rect(canvasNode, "Logo", Anchor::Top(), {560, 110}, {0, -90});
+    ui.Label(logo, "TUMBLER", 84, ColorF::White());
     game.m_logo = &logo;
 
     SceneNode& prompt = ui.Rect(canvasNode, "TapToPlay", Anchor::Bottom(), {560, 100}, {0, 300});
@@ -128,16 +142,19 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     prompt.AddComponent<Pulse>();
     game.m_tapToPlay = &prompt;
 
-    SceneNode& best = ui.Rect(canvasNode, "StartGameButton", Anchor::TopLeft(), {260, 70}, {28, -28});
+    // Written as the top score refreshes it ("TOP", a line break, the score), from the stored score, so
+    // that it reads the same before the first game of a run has ended as after.
+    SceneNode& best = ui.Rect(canvasNode, "StartGameButton", Anchor::TopLeft(), {200, 80}, {28, -26});
     SceneNode& bestLabel = ui.Rect(best, "TopScoreLabel", Anchor::Fill(), {0, 0});
-    TextLabel& bestText = ui.Label(bestLabel, "BEST 0", 30, ColorF(1, 1, 1, 0.9f), TextAlignment::Left);
+    const std::int32_t stored = world.Service<PreferenceStore>().GetInt(TopScore::TOPSCORE_PLAYERPREF, 0);
+    TextLabel& bestText =
+        ui.Label(bestLabel, "TOP\n" + std::to_string(stored), 28, ColorF(1, 1, 1, 0.95f), TextAlignment::Left);
     game.StartGameButton = &best;
     TopScore& top = best.AddComponent<TopScore>();
     top.Text = &bestText;
     game.TopScoreScript = &top;
 
-    BuildContinuePanel(ui, world, canvasNode, game, content.tuning, pill, ring);
-    BuildPrivacyPanel(ui, canvasNode, content.tuning, pill);
+    BuildPrivacyPanel(ui, canvasNode, content.tuning);
     return canvasNode;
 }
 

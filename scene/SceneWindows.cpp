@@ -21,6 +21,7 @@ namespace {
 const ColorF kPanel{0.08f, 0.07f, 0.16f, 0.82f};
 const ColorF kAccent{1.0f, 0.24f, 0.5f, 1.0f};
 const ColorF kSoft{1.0f, 1.0f, 1.0f, 0.22f};
+const ColorF kGlass{0.08f, 0.05f, 0.16f, 0.26f};
 
 SceneNode& Window(UiFactory& ui, SceneNode& canvas, std::string_view name, bool active) {
     SceneNode& w = ui.Rect(canvas, name, Anchor::Fill(), {0.0f, 0.0f});
@@ -29,9 +30,9 @@ SceneNode& Window(UiFactory& ui, SceneNode& canvas, std::string_view name, bool 
 }
 
 // A dimmed full-screen panel that swallows touches, so a press on the menu never reaches the game.
-SceneNode& Dimmer(UiFactory& ui, SceneNode& window) {
+SceneNode& Dimmer(UiFactory& ui, SceneNode& window, ColorF color = kPanel) {
     SceneNode& dim = ui.Rect(window, "Dim", Anchor::Fill(), {0.0f, 0.0f});
-    ui.Picture(dim, nullptr, kPanel, true);
+    ui.Picture(dim, nullptr, color, true);
     return dim;
 }
 }  // namespace
@@ -39,7 +40,10 @@ SceneNode& Dimmer(UiFactory& ui, SceneNode& window) {
 SceneNode& BuildWindowManager(World& world, const Content& content) {
     (void)content;
     UiFactory ui(world);
-    auto pill = RoundedRect(256, 128, 64, "Pill");
+    // The shape of the menus' wide buttons, made at their size so the ends stay round; the switches
+    // keep a shorter one that suits their knobs.
+    auto pill = Pill(560, 160, "Pill");
+    auto knob = RoundedRect(256, 128, 64, "Knob");
     auto round = RoundedRect(128, 128, 64, "Round");
 
     SceneNode& root = world.CreateNode("UI");
@@ -60,9 +64,14 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
     ui.Label(hint, "Hold to smash through the rings.\nAvoid the dark ones!", 50, ColorF(1, 1, 1, 0.9f));
 
     SceneNode& inGame = Window(ui, root, "InGameUI", false);
-    Button& pause = ui.TextButton(inGame, "ButtonPause", Anchor::TopRight(), {130, 130}, {-40, -60}, "II", kSoft,
+    // A dark glass disc with two white bars: it reads on the palest backdrop and on the darkest.
+    Button& pause = ui.TextButton(inGame, "ButtonPause", Anchor::TopRight(), {130, 130}, {-40, -60}, "", kGlass,
                                   ColorF::White(), round);
-    (void)pause;
+    auto bar = RoundedRect(18, 52, 7, "PauseBar");
+    for (float x : {-15.0f, 15.0f}) {
+        SceneNode& b = ui.Rect(pause.Node(), "Bar", Anchor::Center(), {18, 52}, {x, 0});
+        ui.Picture(b, bar, ColorF::White());
+    }
 
     SceneNode& menuPause = Window(ui, root, "MenuPause", false);
     Dimmer(ui, menuPause);
@@ -76,11 +85,13 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
                   ColorF::White(), pill);
 
     SceneNode& settings = Window(ui, root, "Settings", false);
-    Dimmer(ui, settings);
+    // Opened from the pause menu, which stays up underneath: nearly opaque, so its buttons do not show
+    // through between the switches.
+    Dimmer(ui, settings, kPanel.WithAlpha(0.96f));
     SceneNode& stitle = ui.Rect(settings, "Title", Anchor::Center(), {900, 200}, {0, 420});
     ui.Label(stitle, "SETTINGS", 110, ColorF::White());
-    ui.LabelledToggle(settings, "ButtonSound", {0, 150}, "Sound", pill);
-    ui.LabelledToggle(settings, "ButtonHaptics", {0, -30}, "Haptics", pill);
+    ui.LabelledToggle(settings, "ButtonSound", {0, 150}, "Sound", knob);
+    ui.LabelledToggle(settings, "ButtonHaptics", {0, -30}, "Haptics", knob);
     Button& close = ui.TextButton(settings, "ButtonSettingsClose", Anchor::Center(), {560, 160}, {0, -260}, "DONE",
                                   kAccent, ColorF::White(), pill);
     // Not one of the manager's named buttons: it closes its own window through the manager.

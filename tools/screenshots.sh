@@ -60,6 +60,19 @@ frame_of() {
   echo $((line + $3))
 }
 
+# bounce_of NAME SECONDS OFFSET: OFFSET frames after the first bounce past SECONDS of the trace (the
+# first frame where the ball moves up), when the ball is in the clear above the top slice.
+bounce_of() {
+  awk -v after="$2" -v offset="$3" '
+    match($0, /"t":[-0-9.]+/) { t = substr($0, RSTART + 4, RLENGTH - 4) + 0 }
+    match($0, /"speed":[-0-9.]+/) { v = substr($0, RSTART + 8, RLENGTH - 8) + 0 }
+    t > after && v < 0 { print NR + offset; found = 1; exit }
+    END { if (!found) exit 1 }' "$work/$1.jsonl" || {
+    echo "screenshots: the ball of the run \"$1\" never bounced after $2 s" >&2
+    return 1
+  }
+}
+
 # shoot NAME FRAMES LOOK-ARGS -- RUN-ARGS...: the desktop binary plays RUN-ARGS for FRAMES frames
 # from the same data folder as the trace run and writes the last one as NAME.png. LOOK-ARGS only
 # colour the picture (a colour scheme) and leave the game's course alone.
@@ -78,19 +91,22 @@ shoot() {
   echo "$out/$name.png ($(wc -c <"$out/$name.png") bytes)"
 }
 
-# The seeds' first games: 10 the classic rings, 1 the prism, 3 the petals, 2 the gears.
+# The seeds' first games: 10 the classic rings, 1 the prism, 3 the petals, 2 the gears. In play, a
+# player holds for a little over a second, smashing a dozen slices, and lets go; the picture is taken
+# as the ball bounces back up.
+printf '1.2 down\n2.4 up\n' >"$work/hold.txt"
 
 # The start screen: the tower grown in, the title and the pulsing prompt.
 shoot start 80 --scheme Lagoon -- --seed 10
 
-# In play: some way down the tower, smashing.
-trace play 20 --seed 1 --autoplay
-at=$(frame_of play '"points":14,' 8)
-shoot play "$at" --scheme Lagoon -- --seed 1 --autoplay
+# In play.
+trace play 4 --seed 1 --input "$work/hold.txt"
+at=$(bounce_of play 2.4 8)
+shoot play "$at" --scheme Lagoon -- --seed 1 --input "$work/hold.txt"
 
-# The fever: a third of a second after it lit, with the tower in its glow colours.
+# The fever: half a second after it lit, with the tower in its glow colours.
 trace fever 30 --seed 1 --autoplay
-at=$(frame_of fever '"FeverOn"' 20)
+at=$(frame_of fever '"FeverOn"' 32)
 shoot fever "$at" --scheme Lagoon -- --seed 1 --autoplay
 
 # The continue panel, a second after it came up: a player who holds for a second, then taps now and
@@ -102,9 +118,9 @@ at=$(frame_of continue '"revive":true' 60)
 shoot continue "$at" --scheme Candy -- --seed 3 --input "$work/taps.txt"
 
 # Two more slice shapes in two more moods.
-trace gear 20 --seed 2 --autoplay
-at=$(frame_of gear '"points":9,' 10)
-shoot theme-gear "$at" --scheme "Violet Night" -- --seed 2 --autoplay
-trace petal 20 --seed 3 --autoplay
-at=$(frame_of petal '"points":9,' 10)
-shoot theme-petal "$at" --scheme Citrus -- --seed 3 --autoplay
+trace gear 4 --seed 2 --input "$work/hold.txt"
+at=$(bounce_of gear 2.4 8)
+shoot theme-gear "$at" --scheme "Violet Night" -- --seed 2 --input "$work/hold.txt"
+trace petal 4 --seed 3 --input "$work/hold.txt"
+at=$(bounce_of petal 2.4 8)
+shoot theme-petal "$at" --scheme Citrus -- --seed 3 --input "$work/hold.txt"

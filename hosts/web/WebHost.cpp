@@ -71,6 +71,8 @@ bool WebHost::Start(std::string& error) {
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_TRUE;
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // The renderer keeps to WebGL2's core; switching every extension on costs the start tens of ms.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     // Sized first: a drawing buffer made at its final size is not made twice.
     UpdateCanvas();
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);

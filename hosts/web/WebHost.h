@@ -38,8 +38,9 @@ public:
     // notifications, drawing.
     void Frame(double timestampMs);
 
-    // Draws the world once more as it stands, unstepped, and reads back the pixel at (x, y), in
-    // drawable pixels from the top-left corner. False while nothing can be drawn.
+    // Draws the world once more as it stands, unstepped, and reads back the pixels at `count` points
+    // (x, y pairs in drawable pixels from the top-left corner) into rgba. False while nothing can be
+    // drawn.
     bool RedrawAndRead(const int* points, int count, std::uint8_t* rgba);
 
     World& GetWorld() { return world_; }

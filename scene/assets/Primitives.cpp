@@ -1,5 +1,6 @@
 #include "scene/assets/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Mathf.h"
@@ -133,6 +134,25 @@ std::shared_ptr<Sprite> RoundedRect(int width, int height, int radius, const cha
             float cy = Clamp(fy, r, static_cast<float>(height) - r);
             float d = std::hypot(fx - cx, fy - cy);
             s->pixels[static_cast<std::size_t>(y * width + x)].a = Alpha(r - d + 0.5f);
+        }
+    }
+    return s;
+}
+
+std::shared_ptr<Sprite> Pill(int width, int height, const char* name) {
+    return RoundedRect(width, height, std::min(width, height) / 2, name);
+}
+
+std::shared_ptr<Sprite> Ring(int size, float thickness, const char* name) {
+    auto s = Blank(size, size, name);
+    const float c = static_cast<float>(size) * 0.5f;
+    const float outer = c - 1.0f, inner = outer * (1.0f - Clamp01(thickness));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+            // A pixel-wide ramp on each edge.
+            float a = std::fmin(outer - d + 0.5f, d - inner + 0.5f);
+            s->pixels[static_cast<std::size_t>(y * size + x)].a = Alpha(a);
         }
     }
     return s;

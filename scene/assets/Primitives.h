@@ -21,5 +21,10 @@ std::shared_ptr<Sprite> SoftDisc(int size, float hardness, const char* name);
 std::shared_ptr<Sprite> SplatBlot(int size, unsigned seed, const char* name);
 // A rounded rectangle for panels and buttons: white, corner radius in pixels, antialiased edge.
 std::shared_ptr<Sprite> RoundedRect(int width, int height, int radius, const char* name);
+// A rounded rectangle with fully round ends, made at the size it is shown at: a pill stretched to
+// another shape turns its ends into ellipses.
+std::shared_ptr<Sprite> Pill(int width, int height, const char* name);
+// A round band, antialiased on both edges; thickness is a part of the radius (0..1).
+std::shared_ptr<Sprite> Ring(int size, float thickness, const char* name);
 
 }  // namespace tumbler

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,15 +33,30 @@ constexpr std::size_t kHeapSlack = 1 << 20;
 // No game of the autoplayer lasts this long; a run that does has stopped ending its games.
 constexpr std::int64_t kFramesPerGame = 3000;
 
+// The splat pool clones a splat when all of its splats are out on slices, and a slice destroys its
+// splats when it is set up again; each clone is one node with two components (its sprite and its
+// pool marker). Everything else must stay as the first games left it.
+constexpr std::size_t kComponentsPerSplat = 2;
+
 struct Counts {
     std::size_t heap = 0;
-    std::size_t nodes = 0;
-    std::size_t components = 0;
-    std::size_t splatClones = 0;
+    std::size_t nodes = 0;       // not counting splat clones
+    std::size_t components = 0;  // not counting splat clones
+    std::size_t splats = 0;
 };
 
 Counts Take(World& world, const GameScene& scene) {
-    return {test::LiveHeapBytes(), world.NodeCount(), world.ComponentCount(), scene.ball->Splats().CloneCount()};
+    const std::size_t splats = scene.ball->Splats().CloneCount();
+    return {test::LiveHeapBytes(), world.NodeCount() - splats, world.ComponentCount() - kComponentsPerSplat * splats,
+            splats};
+}
+
+// At most one splat beyond the warmed pool for every slice there is: a pool that kept cloning would
+// pass it within a few hundred games.
+std::size_t MostSplats(const GameScene& scene) {
+    std::size_t slices = 0;
+    for (const auto& pool : scene.game->SlicesPools()) slices += pool.size();
+    return SplatPool::kPerTemplate * scene.ball->m_splats.size() + slices;
 }
 
 TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
@@ -63,16 +79,20 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
         test::SoakWatch watch;
         Counts warm;
         std::size_t warmNodes = 0;
+        std::size_t mostSplats = 0;
         for (std::int64_t frame = 0; static_cast<int>(points.size()) < games; ++frame) {
             ASSERT_LT(frame, kFramesPerGame * games) << "the games stopped ending after " << points.size();
             session.StepFrame();
             const std::string problem = watch.Check(world, scene);
             ASSERT_EQ(problem, "") << "frame " << frame << ", game " << points.size() + 1;
+            const Counts now = Take(world, scene);
             if (static_cast<int>(points.size()) < kWarmUpGames) {
-                warmNodes = std::max(warmNodes, world.NodeCount());
+                warmNodes = std::max(warmNodes, now.nodes);
             } else {
-                ASSERT_LE(world.NodeCount(), warmNodes) << "frame " << frame << ": more nodes than the first games had";
+                ASSERT_LE(now.nodes, warmNodes) << "frame " << frame << ": more nodes than the first games had";
             }
+            ASSERT_LE(now.splats, MostSplats(scene)) << "frame " << frame;
+            mostSplats = std::max(mostSplats, now.splats);
             // A game ends where the runner says it does: a failure with no continue offered, or a decline.
             const bool revive = scene.game->m_reviveMenu != nullptr && scene.game->m_reviveMenu->ActiveSelf();
             for (const char* e : events.Events()) {
@@ -89,7 +109,9 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
         EXPECT_LE(end.heap, warm.heap + kHeapSlack) << "the heap grew from " << warm.heap << " to " << end.heap;
         EXPECT_EQ(end.nodes, warm.nodes);
         EXPECT_EQ(end.components, warm.components);
-        EXPECT_EQ(end.splatClones, warm.splatClones);
+        std::printf("%d games in %lld frames; heap %zu bytes after game %d, %zu at the end; %zu splats at most\n",
+                    games, static_cast<long long>(world.Clock().FrameCount()), warm.heap, kWarmUpGames, end.heap,
+                    mostSplats);
     }
 
     // The world has ended and written its files.

@@ -1,9 +1,9 @@
 // The web build in headless Chromium, served as a phone would get it: it loads and draws its
 // backdrop, a touch smashes a slice, sound starts with that touch and stops while the page is hidden,
 // the sound switch outlives a reload, the page starts again with the network gone after a first
-// visit, a lost WebGL context comes back, and the privacy policy opens apart from the game. The page's debug hook
-// (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer size, heap) are
-// printed, never compared with a clock.
+// visit, a lost WebGL context comes back, and the privacy policy opens apart from the game. The
+// page's debug hook (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer
+// size, heap) are printed, never compared with a clock. Playwright starts Chromium on a fresh profile.
 //
 // TUMBLER_WEB_SITE: the assembled site; TUMBLER_WEB_DEPS: the folder where npm installed this
 // folder's package.json; TUMBLER_CHROMIUM: the browser, else `chromium` on PATH.
@@ -249,6 +249,16 @@ test('the sound switch survives a reload', async () => {
     await clickUntil(page, 'ButtonSound', () => window.tumblerDebug.state().muted);
     // The write reaches IndexedDB before the page goes.
     await page.waitForFunction(() => !window.tumblerDebug.state().syncPending, null, WAIT);
+    const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const keys = open.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result);
+        keys.onerror = () => reject(keys.error);
+      };
+    }));
+    assert.ok(stored.includes('/data/playerData.save'), `the save file is in IndexedDB: ${stored}`);
 
     await page.reload();
     const again = await waitForGame(page);
