@@ -23,7 +23,7 @@ namespace tumbler {
 
 namespace {
 
-// $XDG_DATA_HOME/tumbler, or ~/.local/share/tumbler as the base directory specification says.
+// $XDG_DATA_HOME/tumbler, or ~/.local/share/tumbler as the XDG base directory rules say.
 std::string DefaultDataFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         return (std::filesystem::path(xdg) / "tumbler").string();

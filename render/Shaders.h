@@ -96,9 +96,9 @@ void main() {
         // A glossy toy ball: soft wrap-around light, a clear highlight and a pale rim against the
         // backdrop.
         float wrap = dot(n, u_lightDir) * 0.5 + 0.5;
-        float spec = pow(max(dot(n, h), 0.0), 28.0);
+        float highlight = pow(max(dot(n, h), 0.0), 28.0);
         float rim = pow(1.0 - max(dot(n, v), 0.0), 2.5);
-        c.rgb = c.rgb * mix(0.5, 1.12, wrap * wrap) + vec3(spec * 0.7 + rim * 0.22);
+        c.rgb = c.rgb * mix(0.5, 1.12, wrap * wrap) + vec3(highlight * 0.7 + rim * 0.22);
     }
     c.rgb = mix(c.rgb, u_fogColor.rgb, v_fog);
 #endif

@@ -25,4 +25,4 @@ cp tests/web/package.json tests/web/package-lock.json tests/web/.npmrc "$deps_di
 (cd "$deps_dir" && npm ci --no-audit --no-fund --loglevel=error)
 
 TUMBLER_WEB_SITE="$source_dir/build/web/site" TUMBLER_WEB_DEPS="$deps_dir" \
-  node --test --test-reporter=spec tests/web/web.test.mjs
+  node --test --test-reporter=tap tests/web/web.test.mjs
