@@ -1,5 +1,6 @@
 // The fly-apart of a slice when the ball passes through it or the game breaks the tower.
 
+#include <algorithm>
 #include <vector>
 
 #include "geometry/HelixSlice.h"
@@ -74,8 +75,21 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
         const float dt = world.Clock().DeltaTime();
         timer += breaking ? dt : 2.0f * dt;
         const float s = Clamp01(1.0f - timer);
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            SceneNode& child = *children[i];
+        // A splat hanging here may be listed by another slice (the one the ball was over), whose
+        // reset destroys it while this slice still flies: only the pieces still hanging under the
+        // slice move, found among its live children, so a piece that has gone is never followed.
+        // The live children keep the taken ones' order, so the search resumes where the last
+        // ended and a frame stays linear in the pieces.
+        std::size_t next = 0;
+        for (SceneNode* live : node.Children()) {
+            auto taken = std::find(children.begin() + static_cast<std::ptrdiff_t>(next), children.end(), live);
+            if (taken == children.end())
+                taken = std::find(children.begin(), children.end(), live);
+            if (taken == children.end())
+                continue;  // hung here after the flight began
+            const auto i = static_cast<std::size_t>(taken - children.begin());
+            next = i + 1;
+            SceneNode& child = *live;
             child.SetPosition(child.Position() + velocities[i] * dt);
             child.SetLocalScale({s, s, s});
             if (breaking) {

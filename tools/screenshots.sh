@@ -30,8 +30,19 @@ trap 'rm -rf "$work"' EXIT
 # The played-once data folder that every shot starts from a copy of.
 printf '0 button AcceptPolicy\n' >"$work/accept.txt"
 mkdir "$work/base"
-"$TUMBLER_BIN" --headless --seed 5 --autoplay --games 1 --seconds 600 --input "$work/accept.txt" \
-  --data-dir "$work/base" >/dev/null 2>&1
+# run LOG COMMAND...: runs the command with its output in $work/LOG; on a failure, shows its end.
+run() {
+  local log=$work/$1.log
+  shift
+  if ! "$@" >"$log" 2>&1; then
+    echo "screenshots: failed: $*" >&2
+    tail -n 20 "$log" >&2
+    return 1
+  fi
+}
+
+run base "$TUMBLER_BIN" --headless --seed 5 --autoplay --games 1 --seconds 600 --input "$work/accept.txt" \
+  --data-dir "$work/base"
 
 # fresh_data NAME: a new copy of the base folder.
 fresh_data() {
@@ -44,8 +55,8 @@ fresh_data() {
 trace() {
   local name=$1 seconds=$2
   shift 2
-  "$TUMBLER_BIN" --headless --fps "$fps" --seconds "$seconds" --data-dir "$(fresh_data "$name")" \
-    --trace "$work/$name.jsonl" "$@" >/dev/null 2>&1
+  run "trace-$name" "$TUMBLER_BIN" --headless --fps "$fps" --seconds "$seconds" \
+    --data-dir "$(fresh_data "$name")" --trace "$work/$name.jsonl" "$@"
 }
 
 # frame_of NAME PATTERN OFFSET: OFFSET frames after the first frame of the trace whose line matches
@@ -86,8 +97,8 @@ shoot() {
   shift
   local seconds
   seconds=$(awk -v f="$frames" -v r="$fps" 'BEGIN { printf "%.6f", f / r }')
-  "$TUMBLER_BIN" --size "$size" --fps "$fps" --seconds "$seconds" --data-dir "$(fresh_data "$name")" \
-    --screenshot "$out/$name.png" "${look[@]}" "$@" >/dev/null 2>&1
+  run "shot-$name" "$TUMBLER_BIN" --size "$size" --fps "$fps" --seconds "$seconds" \
+    --data-dir "$(fresh_data "$name")" --screenshot "$out/$name.png" "${look[@]}" "$@"
   echo "$out/$name.png ($(wc -c <"$out/$name.png") bytes)"
 }
 
