@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -92,6 +93,9 @@ struct KillRun {
     int kills;
     unsigned seed;
 };
+
+// The run's name, not its bytes, in the test's listing.
+void PrintTo(const KillRun& run, std::ostream* out) { *out << run.name; }
 
 class CrashSafety : public ::testing::TestWithParam<KillRun> {};
 
