@@ -1,63 +1,19 @@
 // The whole game, headless, as the runner plays it: the start-up from nothing to the first frame
 // (content, synthesised sounds, every slice pool, the scene), one frame of autoplayed play at 60 fps,
-// and the heap allocations of steady play. This file replaces operator new for the whole benchmark
-// binary, to count allocations; no other file of the binary may replace it.
+// and the heap allocations of steady play, counted by the test support's operator new.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "game/Tumbler.h"
 #include "hosts/headless/HeadlessSession.h"
 #include "platform/FrameEvents.h"
-
-namespace {
-long g_allocations = 0;  // the benchmarks run on one thread
-
-void* Allocate(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    std::abort();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -82,7 +38,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     std::optional<HeadlessSession> session;
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations;
+        const long before = test::AllocationsSoFar();
         session.emplace(AutoplayOptions(), InputScript{});
         session->GetWorld().Logger().SetEchoToStderr(false);
         std::string error;
@@ -91,7 +47,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
             break;
         }
         session->StepFrame();
-        allocations = g_allocations - before;
+        allocations = test::AllocationsSoFar() - before;
         benchmark::DoNotOptimize(session->Scene().game);
         state.PauseTiming();
         session.reset();  // the world's teardown and the scratch folder's removal are no start-up
@@ -134,13 +90,13 @@ void BM_AutoplayFrame(benchmark::State& state) {
                 step();
             state.ResumeTiming();
         }
-        const long before = g_allocations;
+        const long before = test::AllocationsSoFar();
         const Clock::time_point start = Clock::now();
         session.ApplyInput();
         const Clock::time_point stepped = Clock::now();
         session.StepWorld();
         const Clock::time_point end = Clock::now();
-        const long made = g_allocations - before;
+        const long made = test::AllocationsSoFar() - before;
         if (events.Contains("GameOver(true)") || events.Contains("GameOver(false)")) {
             ends += made;
         } else if (events.Contains("Bounce")) {

@@ -1,69 +1,13 @@
 // A frame of play must not allocate: the tower turns and grows from its pools, the input becomes the
-// smashing flag, the top slice glows, cleared slices score. This binary's operator new counts while a
-// test asks it to (only one file of the binary may replace it).
+// smashing flag, the top slice glows, cleared slices score. Allocations are counted by the test support's operator new.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "TumblerWorld.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    std::abort();  // the tests run without exceptions
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace tumbler::test {
 namespace {
-
-template <class Fn>
-long AllocationsIn(Fn&& fn) {
-    g_allocations = 0;
-    g_counting = true;
-    fn();
-    g_counting = false;
-    return g_allocations;
-}
 
 // Warmed up: a few seconds of bouncing and a cleared slice, so that the engine's and the shell's
 // buffers have grown to a frame's worth once.

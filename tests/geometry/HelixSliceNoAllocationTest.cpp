@@ -1,71 +1,16 @@
-// The slice's per-frame work (glow, typing, splat fade, animation steps) must not allocate. This
-// binary's operator new counts while a test asks it to.
+// The slice's per-frame work (glow, typing, splat fade, animation steps) must not allocate. Allocations
+// are counted by the test support's operator new.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "geometry/SliceFixture.h"
 #include "platform/SpriteDisplay.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    std::abort();  // the tests run without exceptions
-}
-}  // namespace
-
-// Every unaligned form, so that each allocation and its release meet in the same pair.
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace tumbler {
 namespace {
 
-// Allocations made while fn runs.
-template <class Fn>
-long AllocationsIn(Fn&& fn) {
-    g_allocations = 0;
-    g_counting = true;
-    fn();
-    g_counting = false;
-    return g_allocations;
-}
+using test::AllocationsIn;
 
 class HelixSliceNoAllocation : public test::SliceTest {
 protected:

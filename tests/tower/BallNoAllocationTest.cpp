@@ -1,57 +1,11 @@
 // Play allocates nothing once the splat pool is warm: falling, bouncing and leaving splats, smashing
 // with the camera shake, clearing slices, the fever's decay, and the camera's shake and follow.
-// This binary's operator new counts while a test asks it to.
+// Allocations are counted by the test support's operator new.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "BallFixture.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-
-void* Allocate(std::size_t size) {
-    if (g_counting)
-        ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    std::abort();  // the tests run without exceptions
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace tumbler {
 namespace {
@@ -75,11 +29,7 @@ protected:
         Step();
     }
     long Allocations(int frames) {
-        g_allocations = 0;
-        g_counting = true;
-        Step(frames);
-        g_counting = false;
-        return g_allocations;
+        return test::AllocationsIn([&] { Step(frames); });
     }
 };
 
