@@ -101,66 +101,70 @@ std::string EasySaveData::Key(std::string_view id) {
     return key;
 }
 
-IntCell* EasySaveData::FindInt(std::string_view key) {
-    auto it = std::find_if(intCells.begin(), intCells.end(), [&](const IntCell& c) { return c.Id == key; });
+// Whether a stored key is the id under the prefix, without building the prefixed key: a read, as a
+// display does every frame, allocates nothing.
+bool EasySaveData::IsKeyOf(std::string_view key, std::string_view id) {
+    const std::string_view prefix = SaveDataPrefix ? std::string_view(*SaveDataPrefix) : std::string_view();
+    return key.size() == prefix.size() + id.size() && key.starts_with(prefix) && key.ends_with(id);
+}
+
+IntCell* EasySaveData::FindInt(std::string_view id) {
+    auto it = std::find_if(intCells.begin(), intCells.end(), [&](const IntCell& c) { return IsKeyOf(c.Id, id); });
     return it == intCells.end() ? nullptr : &*it;
 }
-const IntCell* EasySaveData::FindInt(std::string_view key) const {
-    return const_cast<EasySaveData*>(this)->FindInt(key);
+const IntCell* EasySaveData::FindInt(std::string_view id) const {
+    return const_cast<EasySaveData*>(this)->FindInt(id);
 }
-StringCell* EasySaveData::FindString(std::string_view key) {
+StringCell* EasySaveData::FindString(std::string_view id) {
     auto it = std::find_if(stringCells.begin(), stringCells.end(),
-                           [&](const StringCell& c) { return c.Id == key; });
+                           [&](const StringCell& c) { return IsKeyOf(c.Id, id); });
     return it == stringCells.end() ? nullptr : &*it;
 }
-const StringCell* EasySaveData::FindString(std::string_view key) const {
-    return const_cast<EasySaveData*>(this)->FindString(key);
+const StringCell* EasySaveData::FindString(std::string_view id) const {
+    return const_cast<EasySaveData*>(this)->FindString(id);
 }
 
 void EasySaveData::SetIntValueInternal(std::string_view id, std::int32_t value, bool save) {
-    const std::string key = Key(id);
-    if (IntCell* c = FindInt(key)) {
+    if (IntCell* c = FindInt(id)) {
         c->Value = value;
     } else {
-        intCells.emplace_back(key, value);
+        intCells.emplace_back(Key(id), value);
     }
     if (save)
         SaveInternal();
 }
 
 void EasySaveData::AddIntValueInternal(std::string_view id, std::int32_t value, bool save) {
-    const std::string key = Key(id);
-    if (IntCell* c = FindInt(key)) {
+    if (IntCell* c = FindInt(id)) {
         c->Value = WrappingAdd(c->Value, value);
     } else {
-        intCells.emplace_back(key, value);
+        intCells.emplace_back(Key(id), value);
     }
     if (save)
         SaveInternal();
 }
 
 std::int32_t EasySaveData::GetIntValueInternal(std::string_view id, std::int32_t defaultValue) const {
-    const IntCell* c = FindInt(Key(id));
+    const IntCell* c = FindInt(id);
     return c ? c->Value : defaultValue;
 }
 
 void EasySaveData::SetStringValueInternal(std::string_view id, std::optional<std::string_view> value,
                                           bool save) {
-    const std::string key = Key(id);
     std::optional<std::string> stored;
     if (value)
         stored.emplace(*value);
-    if (StringCell* c = FindString(key)) {
+    if (StringCell* c = FindString(id)) {
         c->Value = std::move(stored);
     } else {
-        stringCells.emplace_back(key, std::move(stored));
+        stringCells.emplace_back(Key(id), std::move(stored));
     }
     if (save)
         SaveInternal();
 }
 
 std::optional<std::string> EasySaveData::GetStringValueInternal(std::string_view id) const {
-    const StringCell* c = FindString(Key(id));
+    const StringCell* c = FindString(id);
     return c ? c->Value : std::optional<std::string>(std::string());
 }
 

@@ -77,10 +77,12 @@ public:
 
 private:
     static std::string Key(std::string_view id);
-    IntCell* FindInt(std::string_view key);
-    const IntCell* FindInt(std::string_view key) const;
-    StringCell* FindString(std::string_view key);
-    const StringCell* FindString(std::string_view key) const;
+    static bool IsKeyOf(std::string_view key, std::string_view id);
+    // The cell of an id (without the prefix), or nullptr.
+    IntCell* FindInt(std::string_view id);
+    const IntCell* FindInt(std::string_view id) const;
+    StringCell* FindString(std::string_view id);
+    const StringCell* FindString(std::string_view id) const;
     Storage& Files() const;
     void Report(const std::string& message) const;
 };

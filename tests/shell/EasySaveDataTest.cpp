@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "AllocationCounter.h"
 #include "StoreWorld.h"
 #include "TempFolder.h"
 #include "shell/SaveStreamCodec.h"
@@ -110,6 +111,22 @@ TEST_F(EasySaveDataTest, KeysCarryThePrefixInForce) {
     EasySaveData::SaveDataPrefix = "G1";
     EXPECT_EQ(EasySaveData::GetIntValue("score"), 3);
     EXPECT_EQ(EasySaveData::GetStringValue("name"), std::optional<std::string>("n"));
+}
+
+// A score display reads its cell every frame: under a prefix too, a read builds no key.
+TEST_F(EasySaveDataTest, ReadingACellAllocatesNothing) {
+    EasySaveData::SaveDataPrefix = "A long prefix, longer than any short-string buffer";
+    EasySaveData::SetIntValue("best", 12);
+    EasySaveData::SetStringValue("name", "n");
+    std::int32_t best = 0;
+    std::optional<std::string> name;  // a short text, held in the string itself
+    EXPECT_EQ(test::AllocationsIn([&] {
+                  best = EasySaveData::GetIntValue("best");
+                  name = EasySaveData::GetStringValue("name");
+              }),
+              0);
+    EXPECT_EQ(best, 12);
+    EXPECT_EQ(name, std::optional<std::string>("n"));
 }
 
 TEST_F(EasySaveDataTest, ResetByTextMatchesStoredKeysPrefixIncluded) {
