@@ -7,6 +7,16 @@
 namespace tumbler {
 
 namespace {
+// A word of the script in double quotes, for a message.
+std::string Quoted(std::string_view word) {
+    std::string q;
+    q.reserve(word.size() + 2);
+    q += '"';
+    q += word;
+    q += '"';
+    return q;
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -72,16 +82,16 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
             if (a.name == name) found = &a;
         }
         if (found == nullptr) {
-            return fail("unknown action \"" + std::string(name) +
-                        "\" (expected down, up, tap, button NAME, toggle NAME or key K)");
+            return fail("unknown action " + Quoted(name) +
+                        " (expected down, up, tap, button NAME, toggle NAME or key K)");
         }
         action.kind = found->kind;
         rest = Trim(rest);
         if (found->needsArg) {
-            if (rest.empty()) return fail("\"" + std::string(name) + "\" needs a name after it");
+            if (rest.empty()) return fail(Quoted(name) + " needs a name after it");
             action.arg = std::string(rest);  // control names may hold spaces
         } else if (!rest.empty()) {
-            return fail("\"" + std::string(name) + "\" takes nothing after it, found \"" + std::string(rest) + "\"");
+            return fail(Quoted(name) + " takes nothing after it, found " + Quoted(rest));
         }
         script.actions.push_back(std::move(action));
     }

@@ -10,6 +10,7 @@
 #include "StoreWorld.h"
 #include "TempFolder.h"
 #include "shell/SaveStreamCodec.h"
+#include "Numbered.h"
 
 namespace tumbler {
 namespace {
@@ -231,7 +232,7 @@ TEST_F(EasySaveDataTest, NumberedSlots) {
 TEST_F(EasySaveDataTest, SaveAndLoadGiveBackBothListsInOrder) {
     std::vector<IntCell> ints = {{"min", INT32_MIN}, {"max", INT32_MAX}, {"ключ 🎲", -1}};
     for (int i = 0; i < 300; ++i)
-        ints.emplace_back("n" + std::to_string(i), i * 1000003);
+        ints.emplace_back(test::Numbered("n", i), i * 1000003);
     const std::vector<StringCell> strings = {
         {"absent", std::nullopt}, {"empty", ""}, {"名前", "値 ✓"}, {"long", std::string(50000, 'L')}};
     store_->intCells = ints;

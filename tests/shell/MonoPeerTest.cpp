@@ -19,6 +19,7 @@
 #include "TempFolder.h"
 #include "shell/SaveStreamCodec.h"
 #include "shell/SaveTypeNames.h"
+#include "Numbered.h"
 
 namespace tumbler {
 namespace {
@@ -134,12 +135,12 @@ std::string StatsLines(const std::vector<StatsList>& lists) {
 std::vector<IntCell> SampleInts() {
     std::vector<IntCell> ints = {{"min", INT32_MIN}, {"max", INT32_MAX}, {"ключ 🎲", -1}, {"", 0}};
     for (int i = 0; i < 300; ++i)
-        ints.emplace_back("n" + std::to_string(i), i * 1000003);
+        ints.emplace_back(test::Numbered("n", i), i * 1000003);
     return ints;
 }
 std::vector<IntCell> ManyInts(int count) {
     std::vector<IntCell> ints;
-    for (int i = 0; i < count; ++i) ints.emplace_back("k" + std::to_string(i), -i);
+    for (int i = 0; i < count; ++i) ints.emplace_back(test::Numbered("k", i), -i);
     return ints;
 }
 std::vector<StringCell> SampleStrings() {
@@ -151,7 +152,7 @@ std::vector<StatsList> SampleStats() {
     all.stats = {{"games", 12}, {"max_score", INT32_MAX}, {"ñ", INT32_MIN}};
     StatsList more("more");
     for (int i = 0; i < 20; ++i)
-        more.stats.emplace_back("s" + std::to_string(i), -i);
+        more.stats.emplace_back(test::Numbered("s", i), -i);
     return {all, StatsList("session"), StatsList("game"), more};
 }
 

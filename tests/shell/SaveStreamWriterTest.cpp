@@ -9,6 +9,7 @@
 
 #include "NrbfBytes.h"
 #include "shell/SaveStreamCodec.h"
+#include "Numbered.h"
 
 namespace tumbler {
 namespace {
@@ -105,7 +106,7 @@ TEST(SaveStreamWriter, SpareCapacityUsesEachKindOfNullRun) {
     for (const Case& c : cases) {
         std::vector<IntCell> cells;
         for (int i = 0; i < c.count; ++i)
-            cells.emplace_back("k" + std::to_string(i), i);
+            cells.emplace_back(test::Numbered("k", i), i);
         const std::string bytes = Ints(cells);
         // The tail of the array: its last reference, then the nulls, then the first cell's record.
         NrbfBytes last;
@@ -158,8 +159,8 @@ TEST(SaveStreamRoundTrip, IntCells) {
 TEST(SaveStreamRoundTrip, StringCells) {
     std::vector<StringCell> many;
     for (int i = 0; i < 400; ++i) {
-        many.emplace_back("s" + std::to_string(i),
-                          i % 3 == 0 ? std::nullopt : std::optional<std::string>("v" + std::to_string(i)));
+        many.emplace_back(test::Numbered("s", i),
+                          i % 3 == 0 ? std::nullopt : std::optional<std::string>(test::Numbered("v", i)));
     }
     const std::vector<std::vector<StringCell>> cases = {
         {},
