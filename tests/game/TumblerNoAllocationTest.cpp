@@ -1,5 +1,6 @@
 // A frame of play must not allocate: the tower turns and grows from its pools, the input becomes the
-// smashing flag, the top slice glows, cleared slices score. Allocations are counted by the test support's operator new.
+// smashing flag, the top slice glows, cleared slices score. Allocations are counted by the test
+// support's operator new.
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../shell/NrbfBytes.h"
-#include "CountingHeap.h"
+#include "AllocationCounter.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "shell/EasySaveData.h"
