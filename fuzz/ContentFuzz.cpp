@@ -1,6 +1,7 @@
 // Hands any text to the content loader as one of its three files (the first byte picks which), with
 // the shipped text of the other two. The loader either accepts it or names that file and what it
-// expected there; nothing escapes as an exception. Accepted themes must build slices whose every
+// expected there (or the pools' size, which the themes and the tuning set together); nothing
+// escapes as an exception. Accepted themes must build slices whose every
 // vertex is a finite point, since the tower is built from them at start-up.
 
 #include <cmath>
@@ -62,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ContentError error;
     const auto content = ContentLoader::LoadTexts(texts[0], texts[1], texts[2], error);
     if (!content) {
-        Check(error.file == kNames[which]);
+        // The one limit on two files: the slice pools, sized in the tuning, built from the themes.
+        Check(error.file == kNames[which] ||
+              (error.file == "tuning.json" && error.field == "slicesPoolSize"));
         Check(!error.problem.empty());
         return 0;
     }

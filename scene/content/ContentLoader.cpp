@@ -1,8 +1,13 @@
 #include "scene/content/ContentLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "scene/content/JsonReader.h"
 
@@ -15,9 +20,21 @@ namespace tumbler {
 namespace {
 constexpr float kBig = 1e6f;
 
+// Limits far above what a designer writes, so that a broken or hostile file is refused before it
+// costs much memory or time: every theme builds a pool of slices at start-up (some 3.5 MB a theme as
+// shipped), so the counts and the sizes of the pools are bounded together.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxThemes = 16;
+constexpr std::size_t kMaxSchemes = 64;
+constexpr std::size_t kMaxParticlePresets = 32;
+constexpr std::size_t kMaxUrlLength = 2048;
+// Segments times steps per segment, summed over every slice of every pool: the shipped content
+// has 6,880; each step costs about 1.5 KB of meshes.
+constexpr long long kMaxPoolSteps = 65536;
+
 void ReadThemes(const JsonReader& root, Content& out) {
     JsonReader list = root["themes"];
-    std::size_t n = list.Size();
+    std::size_t n = list.Size(kMaxThemes, "themes");
     if (n == 0) list.Fail("at least one theme");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader t = list.At(i);
@@ -37,7 +54,7 @@ void ReadThemes(const JsonReader& root, Content& out) {
 
 void ReadSchemes(const JsonReader& root, Content& out) {
     JsonReader list = root["schemes"];
-    std::size_t n = list.Size();
+    std::size_t n = list.Size(kMaxSchemes, "colour schemes");
     if (n == 0) list.Fail("at least one colour scheme");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader s = list.At(i);
@@ -58,7 +75,7 @@ void ReadSchemes(const JsonReader& root, Content& out) {
 ColorF ReadColorF(const JsonReader& r) { return r.Color().ToFloat(); }
 
 void ReadParticles(const JsonReader& list, Tuning& t) {
-    std::size_t n = list.Size();
+    std::size_t n = list.Size(kMaxParticlePresets, "particle presets");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader p = list.At(i);
         ParticlePreset pp;
@@ -96,7 +113,7 @@ void ReadTuning(const JsonReader& root, Content& out) {
     t.cameraFieldOfView = cam["fieldOfView"].Float(10, 150);
     t.ballColor = ReadColorF(root["ballColor"]);
     JsonReader url = root["privacyPolicyUrl"];
-    t.privacyPolicyUrl = url.String();
+    t.privacyPolicyUrl = url.String(false, kMaxUrlLength);
     // The address is opened in the system browser: only web addresses belong here.
     if (t.privacyPolicyUrl.rfind("https://", 0) != 0 && t.privacyPolicyUrl.rfind("http://", 0) != 0) {
         url.Fail("an http:// or https:// address");
@@ -105,12 +122,71 @@ void ReadTuning(const JsonReader& root, Content& out) {
     ReadParticles(root["particles"], t);
 }
 
-std::string ReadWhole(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// The pools are built from the themes and the tuning together, so the limit is checked on both.
+void CheckPoolSize(const Content& content) {
+    long long stepsPerSlice = 0;
+    for (const NamedTheme& t : content.themes) {
+        stepsPerSlice += static_cast<long long>(t.theme.SegmentsCount) * t.theme.SubSegmentsCount;
+    }
+    if (stepsPerSlice * content.tuning.slicesPoolSize <= kMaxPoolSteps)
+        return;
+    const long long most = std::max(1LL, kMaxPoolSteps / stepsPerSlice);
+    throw ContentFailure{{"tuning.json", "slicesPoolSize",
+                          "expected at most " + std::to_string(most) +
+                              " slices for these themes (one slice of each theme has " +
+                              std::to_string(stepsPerSlice) + " segment steps; all pools together may have " +
+                              std::to_string(kMaxPoolSteps) + "), found " +
+                              std::to_string(content.tuning.slicesPoolSize)}};
+}
+
+void CheckFileSize(std::size_t bytes, const char* file) {
+    if (bytes <= kMaxFileBytes)
+        return;
+    throw ContentFailure{{file, "",
+                          "larger than " + std::to_string(kMaxFileBytes) +
+                              " bytes (the limit for a content file): " + std::to_string(bytes) + " bytes"}};
+}
+
+// A whole content file, refused before it is read when it is not a regular file or too large;
+// false with the reason otherwise.
+bool ReadContentFile(const std::string& path, std::string& out, std::string& problem) {
+    // Non-blocking, so that a FIFO cannot hold the start-up; a regular file reads the same.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT || errno == ENOTDIR
+                      ? std::string("cannot be read (missing or not a file)")
+                      : std::string("cannot be read (") + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) {
+        problem = "cannot be read (missing or not a file)";
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        problem = "larger than " + std::to_string(kMaxFileBytes) +
+                  " bytes (the limit for a content file): " + std::to_string(st.st_size) + " bytes";
+        ok = false;
+    }
+    if (ok) {
+        // At most the size seen: a file that changes while it is read gives a text the parser judges.
+        out.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (ok && got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = std::string("cannot be read (") + std::strerror(errno) + ")";
+                ok = false;
+            }
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        out.resize(got);
+    }
+    ::close(fd);
+    return ok;
 }
 }  // namespace
 
@@ -120,14 +196,18 @@ std::optional<Content> ContentLoader::LoadTexts(const std::string& themesJson, c
     // Whatever goes wrong is told with the file it went wrong in.
     const char* file = "themes.json";
     try {
+        CheckFileSize(themesJson.size(), file);
         nlohmann::json themes = JsonReader::ParseFile(themesJson, file);
         ReadThemes(JsonReader(themes, file, ""), content);
         file = "schemes.json";
+        CheckFileSize(schemesJson.size(), file);
         nlohmann::json schemes = JsonReader::ParseFile(schemesJson, file);
         ReadSchemes(JsonReader(schemes, file, ""), content);
         file = "tuning.json";
+        CheckFileSize(tuningJson.size(), file);
         nlohmann::json tuning = JsonReader::ParseFile(tuningJson, file);
         ReadTuning(JsonReader(tuning, file, ""), content);
+        CheckPoolSize(content);
     } catch (const ContentFailure& f) {
         error = f.error;
         return std::nullopt;
@@ -142,10 +222,9 @@ std::optional<Content> ContentLoader::LoadFolder(const std::string& folder, Cont
     std::string texts[3];
     const char* names[3] = {"themes.json", "schemes.json", "tuning.json"};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        texts[i] = ReadWhole(folder + "/" + names[i], ok);
-        if (!ok) {
-            error = {folder + "/" + names[i], "", "cannot be read (missing or not a file)"};
+        std::string problem;
+        if (!ReadContentFile(folder + "/" + names[i], texts[i], problem)) {
+            error = {folder + "/" + names[i], "", problem};
             return std::nullopt;
         }
     }

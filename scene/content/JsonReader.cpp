@@ -6,9 +6,120 @@ namespace tumbler {
 
 using nlohmann::json;
 
+namespace {
+
+// Where the parser is, as a field path: one entry per open object or array.
+class ParsePath {
+public:
+    // A value starts at the current place: in an array it is the next element.
+    void ValueStarts() {
+        if (!open_.empty() && open_.back().array)
+            ++open_.back().count;
+    }
+    void Open(bool array) { open_.push_back({array, 0, {}}); }
+    void Close() {
+        if (!open_.empty())
+            open_.pop_back();
+    }
+    void Key(const json& key) {
+        if (!open_.empty() && key.is_string())
+            open_.back().key = key.get<std::string>();
+    }
+    std::string Text() const {
+        std::string path;
+        for (const Level& level : open_) {
+            if (level.array) {
+                path += "[" + std::to_string(level.count - 1) + "]";
+            } else {
+                if (!path.empty())
+                    path += '.';
+                path += level.key;
+            }
+        }
+        return path;
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t count;  // elements started so far
+        std::string key;    // the member being read
+    };
+    std::vector<Level> open_;
+};
+
+// A short text of a value for a message, built only as far as it is shown: a whole value could be
+// megabytes, and a deeply nested one would overflow the stack of a recursive dump.
+constexpr std::size_t kShown = 60;
+
+std::string Scalar(const json& v) {
+    if (v.is_string() && v.get_ref<const std::string&>().size() > kShown) {
+        // Cut on a byte: the replacing error handler turns a split character into U+FFFD.
+        return json(v.get_ref<const std::string&>().substr(0, kShown + 1))
+            .dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return v.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Each level adds a character before it looks further, so the length check also bounds the depth.
+void AppendBrief(std::string& out, const json& v) {
+    if (!v.is_structured()) {
+        out += Scalar(v);
+        return;
+    }
+    const bool array = v.is_array();
+    out += array ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (out.size() > kShown) {
+            out += "...";
+            break;
+        }
+        if (!first)
+            out += ',';
+        first = false;
+        if (!array) {
+            out += Scalar(json(it.key()));
+            out += ':';
+        }
+        AppendBrief(out, *it);
+    }
+    out += array ? ']' : '}';
+}
+
+}  // namespace
+
 json JsonReader::ParseFile(const std::string& text, const std::string& file) {
+    ParsePath path;
+    auto watch = [&](int depth, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+            case json::parse_event_t::array_start:
+                path.ValueStarts();
+                // Refused before the level is built: the parser keeps its own stack, and no value
+                // deeper than the limit ever exists to be destroyed or printed.
+                if (depth >= kMaxDepth) {
+                    throw ContentFailure{{file, path.Text(),
+                                          "nested deeper than " + std::to_string(kMaxDepth) +
+                                              " levels (the limit for a content file)"}};
+                }
+                path.Open(event == json::parse_event_t::array_start);
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                path.Close();
+                break;
+            case json::parse_event_t::key:
+                path.Key(parsed);
+                break;
+            case json::parse_event_t::value:
+                path.ValueStarts();
+                break;
+        }
+        return true;
+    };
     try {
-        return json::parse(text);
+        return json::parse(text, watch);
     } catch (const json::exception& e) {
         // Not only syntax: a number too large for a double (1e400) is refused as out of range.
         throw ContentFailure{{file, "", std::string("not valid JSON (") + e.what() + ")"}};
@@ -16,8 +127,14 @@ json JsonReader::ParseFile(const std::string& text, const std::string& file) {
 }
 
 void JsonReader::Fail(const std::string& expected) const {
-    std::string found = value_.is_discarded() ? "nothing" : value_.dump();
-    if (found.size() > 60) found = found.substr(0, 57) + "...";
+    std::string found;
+    if (value_.is_discarded()) {
+        found = "nothing";
+    } else {
+        AppendBrief(found, value_);
+    }
+    if (found.size() > kShown)
+        found = found.substr(0, kShown - 3) + "...";
     throw ContentFailure{{file_, path_, "expected " + expected + ", found " + found}};
 }
 
@@ -41,6 +158,17 @@ std::size_t JsonReader::Size() const {
     return value_.size();
 }
 
+std::size_t JsonReader::Size(std::size_t maxCount, std::string_view entries) const {
+    std::size_t n = Size();
+    if (n > maxCount) {
+        // The count says more than the first entries would.
+        throw ContentFailure{{file_, path_,
+                              "expected at most " + std::to_string(maxCount) + " " + std::string(entries) +
+                                  " (the limit for a content file), found " + std::to_string(n)}};
+    }
+    return n;
+}
+
 int JsonReader::Int(int min, int max) const {
     std::string want = "an integer from " + std::to_string(min) + " to " + std::to_string(max);
     if (!value_.is_number_integer()) Fail(want);
@@ -62,10 +190,14 @@ bool JsonReader::Bool() const {
     return value_.get<bool>();
 }
 
-std::string JsonReader::String(bool allowEmpty) const {
-    if (!value_.is_string()) Fail(allowEmpty ? "a text" : "a non-empty text");
-    auto s = value_.get<std::string>();
-    if (!allowEmpty && s.empty()) Fail("a non-empty text");
+std::string JsonReader::String(bool allowEmpty, std::size_t maxLength) const {
+    const std::string want = std::string(allowEmpty ? "a text" : "a non-empty text") + " of at most " +
+                             std::to_string(maxLength) + " bytes";
+    if (!value_.is_string())
+        Fail(want);
+    const auto& s = value_.get_ref<const std::string&>();
+    if ((!allowEmpty && s.empty()) || s.size() > maxLength)
+        Fail(want);
     return s;
 }
 
@@ -98,7 +230,7 @@ Vec2 JsonReader::Vector2() const {
 }
 
 Curve JsonReader::CurveValue() const {
-    std::size_t n = Size();
+    std::size_t n = Size(kMaxCurveKeys, "keys");
     if (n == 0) Fail("at least one key [time, value]");
     std::vector<CurveKey> keys;
     const float big = 1e6f;

@@ -22,27 +22,37 @@ struct ContentFailure {
 
 class JsonReader {
 public:
+    // Limits far above any authored file, so that a broken or hostile one is refused before it costs
+    // much: the nesting depth (checked while parsing, so no deep value is ever built, walked or
+    // printed) and the length of a text.
+    static constexpr int kMaxDepth = 32;
+    static constexpr std::size_t kMaxTextLength = 256;
+
     JsonReader(const nlohmann::json& value, std::string file, std::string path)
         : value_(value), file_(std::move(file)), path_(std::move(path)) {}
 
-    // Parses a whole file's text; a syntax error names its byte offset.
+    // Parses a whole file's text; a syntax error names its byte offset, a value nested deeper than
+    // kMaxDepth names its field path.
     static nlohmann::json ParseFile(const std::string& text, const std::string& file);
 
     JsonReader operator[](std::string_view key) const;  // a member that must be present
     bool Has(std::string_view key) const;
     JsonReader At(std::size_t index) const;
     std::size_t Size() const;  // of an array (fails on anything else)
+    // The size of an array of at most maxCount entries of what `entries` names ("themes").
+    std::size_t Size(std::size_t maxCount, std::string_view entries) const;
 
     int Int(int min, int max) const;
     float Float(float min, float max) const;
     bool Bool() const;
-    std::string String(bool allowEmpty = false) const;
+    std::string String(bool allowEmpty = false, std::size_t maxLength = kMaxTextLength) const;
     // "#RRGGBB" or "#RRGGBBAA".
     Color8 Color() const;
     Vec3 Vector3() const;
     Vec2 Vector2() const;
-    // An array of keys, each [time, value] or [time, value, inTangent, outTangent].
+    // An array of at most kMaxCurveKeys keys, each [time, value] or [time, value, inTangent, outTangent].
     Curve CurveValue() const;
+    static constexpr std::size_t kMaxCurveKeys = 64;
     std::vector<Color8> Colors(std::size_t minCount, std::size_t maxCount) const;
 
     [[noreturn]] void Fail(const std::string& expected) const;
