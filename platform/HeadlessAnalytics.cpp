@@ -1,8 +1,14 @@
 #include "platform/HeadlessAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/LocalClock.h"
 #include "platform/Storage.h"
@@ -66,6 +72,30 @@ void AppendJsonFloat(std::string& out, float value) {
     out += buf;
 }
 
+// The log opened for appending, or -1 with the reason. Never through a link (a planted one would
+// have the log written into its target), never waiting for a reader (a FIFO would hang the game),
+// never anything but a regular file.
+int OpenForAppend(const std::string& path, struct stat& st, std::string& problem) {
+    const int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // Readable too, for the one look at its last byte; a log that may only be written is fine.
+    int fd = ::open(path.c_str(), O_RDWR | flags, 0644);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_WRONLY | flags, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        problem = err == ELOOP   ? std::string("is a symbolic link, which is not followed")
+                  : err == ENXIO ? std::string("is not a regular file")
+                                 : std::string("cannot be opened: ") + std::strerror(err);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = "is not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::string HeadlessAnalytics::EventLine(std::string_view name, std::string_view time,
@@ -115,19 +145,43 @@ bool HeadlessAnalytics::Append(const std::string& line) {
         return false;
     }
     const std::string path = storage.PathOf(kFileName);
-    std::string text;
-    // A file that is there but cannot be read must not be replaced by one holding only this event.
-    if (storage.Exists(path) && !storage.ReadFile(path, text)) {
-        world_.Logger().Write("Analytics: cannot read \"" + path + "\"");
+    auto refuse = [&](const std::string& problem) {
+        world_.Logger().Write("Analytics: \"" + path + "\" " + problem);
         return false;
+    };
+    std::string problem;
+    struct stat st {};
+    int fd = OpenForAppend(path, st, problem);
+    if (fd < 0)
+        return refuse(problem);
+    if (st.st_size > 0 && st.st_size + static_cast<long long>(line.size()) + 2 > kRotateBytes) {
+        ::close(fd);
+        const std::string old = storage.PathOf(kOldFileName);
+        if (::rename(path.c_str(), old.c_str()) != 0) {
+            return refuse(std::string("cannot be moved to \"") + std::string(kOldFileName) +
+                          "\": " + std::strerror(errno));
+        }
+        fd = OpenForAppend(path, st, problem);
+        if (fd < 0)
+            return refuse(problem);
     }
-    if (!text.empty() && text.back() != '\n')
+    std::string text;
+    // A line cut short by a crash or a full disk stays apart from the next one.
+    char last = '\n';
+    if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
         text += '\n';
     text += line;
     text += '\n';
-    // Rewriting the whole file keeps the rule that every file is replaced atomically; at one event
-    // per finished game the file stays small.
-    return storage.WriteFileAtomic(path, text);
+    // One write: appends of whole lines, never interleaved with another copy's.
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    const int err = errno;
+    ::close(fd);
+    if (written != static_cast<ssize_t>(text.size())) {
+        return refuse(written < 0 ? std::string("cannot be written: ") + std::strerror(err)
+                                  : std::string("was written only in part (the disk may be full)"));
+    }
+    storage.Written(path);
+    return true;
 }
 
 }  // namespace tumbler

@@ -3,6 +3,12 @@
 // "analytics.jsonl" in the data folder, with the local time it was sent, e.g.
 //   {"event":"GameOver","time":"2024-05-01T18:30:00","parameters":{"HasUsedRevive":false,"Points":12}}
 // Parameters are written in name order. Nothing is sent anywhere.
+//
+// The log is only ever appended to, one write per event, and never read back (but for its last
+// byte, so that a line a crash cut short stays apart): an event costs its line whatever the log's
+// size. Past kRotateBytes the log becomes "analytics.jsonl.1" (replacing the
+// one before) and a new one starts, so the two together stay under twice that. A link or anything
+// but a regular file at the log's name is refused, never followed, written or waited on.
 
 #include <string>
 #include <string_view>
@@ -27,6 +33,8 @@ public:
                                  const AnalyticsParameters& parameters);
 
     static constexpr std::string_view kFileName = "analytics.jsonl";
+    static constexpr std::string_view kOldFileName = "analytics.jsonl.1";
+    static constexpr long long kRotateBytes = 1 << 20;
 
 private:
     bool Append(const std::string& line);

@@ -33,6 +33,11 @@ public:
 
     // The web host syncs its persistent file system after every write.
     void SetAfterWriteHook(std::function<void(const std::string&)> hook) { afterWrite_ = std::move(hook); }
+    // For a file of the folder written in place rather than replaced (the analytics log's appends).
+    void Written(const std::string& path) const {
+        if (afterWrite_)
+            afterWrite_(path);
+    }
 
     static constexpr std::string_view kTempSuffix = ".tmp";
 

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -85,6 +89,123 @@ TEST_F(AnalyticsTest, KeepsEarlierLinesOfAnUnfinishedFile) {
     EXPECT_EQ(
         FileText(),
         "{\"event\":\"Old\"}\n{\"event\":\"New\",\"time\":\"2024-05-01T18:30:00\",\"parameters\":{}}\n");
+}
+
+// What the process has read and written so far, as the kernel counts it.
+struct IoCounts {
+    long long read = -1, written = -1;
+    static IoCounts Now() {
+        IoCounts c;
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        long long value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:")
+                c.read = value;
+            if (key == "wchar:")
+                c.written = value;
+        }
+        return c;
+    }
+};
+
+TEST_F(AnalyticsTest, AnEventAppendsItsLineInPlaceWhateverTheLogsSize) {
+    const fs::path logFile = folder / "analytics.jsonl";
+    const std::string earlier(HeadlessAnalytics::kRotateBytes / 2, 'x');
+    std::ofstream(logFile, std::ios::binary) << earlier << '\n';
+    struct stat before {};
+    ASSERT_EQ(::stat(logFile.c_str(), &before), 0);
+    const IoCounts start = IoCounts::Now();
+    analytics->CustomEvent("GameOver", {{"Points", 7}});
+    const IoCounts end = IoCounts::Now();
+    ASSERT_GE(start.read, 0) << "no /proc/self/io";
+    const std::string line =
+        "{\"event\":\"GameOver\",\"time\":\"2024-05-01T18:30:00\",\"parameters\":{\"Points\":7}}\n";
+    // About the line (reading /proc/self/io counts too): the half-megabyte log is neither read nor
+    // copied.
+    EXPECT_GE(end.written - start.written, static_cast<long long>(line.size()));
+    EXPECT_LT(end.written - start.written, 1024);
+    EXPECT_LT(end.read - start.read, 1024);
+    struct stat after {};
+    ASSERT_EQ(::stat(logFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "appended in place, not replaced";
+    EXPECT_EQ(FileText(), earlier + "\n" + line);
+    EXPECT_EQ(analytics->EventCount(), 1);
+}
+
+TEST_F(AnalyticsTest, AFullLogMovesAsideOnceAndANewOneStarts) {
+    const fs::path logFile = folder / "analytics.jsonl";
+    const fs::path old = folder / "analytics.jsonl.1";
+    std::ofstream(old, std::ios::binary) << "the log before the last\n";
+    const std::string full = std::string(HeadlessAnalytics::kRotateBytes - 20, 'x') + "\n";
+    std::ofstream(logFile, std::ios::binary) << full;
+    analytics->CustomEvent("GameOver", {{"Points", 1}});
+    const std::string line =
+        "{\"event\":\"GameOver\",\"time\":\"2024-05-01T18:30:00\",\"parameters\":{\"Points\":1}}\n";
+    EXPECT_EQ(FileText(), line);
+    std::string kept;
+    world.Service<Storage>().ReadFile(old.string(), kept);
+    EXPECT_TRUE(kept == full) << "the full log is kept whole as the one old file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2) << "only two files";
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Whatever is planted at the log's name is left as it is: nothing is followed, waited on or replaced.
+TEST_F(AnalyticsTest, ALinkOrASpecialFileAtTheLogsNameIsRefused) {
+    const fs::path logFile = folder / "analytics.jsonl";
+    const fs::path secret = folder.parent_path() / (folder.filename().string() + "-secret");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        std::string problem;
+        std::function<bool()> untouched;
+    };
+    int reader = -1;
+    const Case cases[] = {
+        {"a link to another file",
+         [&] {
+             std::ofstream(secret, std::ios::binary) << "a private key\n";
+             fs::create_symlink(secret, logFile);
+         },
+         "is a symbolic link, which is not followed",
+         [&] {
+             std::string text;
+             world.Service<Storage>().ReadFile(secret.string(), text);
+             return fs::is_symlink(logFile) && text == "a private key\n";
+         }},
+        {"a link to nothing", [&] { fs::create_symlink(secret, logFile); },
+         "is a symbolic link, which is not followed",
+         [&] { return fs::is_symlink(logFile) && !fs::exists(secret); }},
+        {"a FIFO nobody reads", [&] { ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0); },
+         "is not a regular file", [&] { return fs::is_fifo(logFile); }},
+        {"a FIFO with a reader",
+         [&] {
+             ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0);
+             reader = ::open(logFile.c_str(), O_RDONLY | O_NONBLOCK);
+         },
+         "is not a regular file",
+         [&] {
+             char c;
+             const bool empty = ::read(reader, &c, 1) <= 0;
+             ::close(reader);
+             return fs::is_fifo(logFile) && empty;
+         }},
+        {"a folder", [&] { fs::create_directory(logFile); }, "cannot be opened: Is a directory",
+         [&] { return fs::is_directory(logFile) && fs::is_empty(logFile); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(logFile);
+        fs::remove(secret);
+        log.lines.clear();
+        c.plant();
+        analytics->CustomEvent("GameOver", {{"Points", 3}});
+        EXPECT_TRUE(c.untouched()) << c.name;
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"Analytics: \"" + logFile.string() + "\" " + c.problem,
+                                                       "Analytics: event \"GameOver\" was not recorded"}))
+            << c.name;
+    }
+    fs::remove(secret);
+    EXPECT_EQ(analytics->EventCount(), 0);
 }
 
 TEST_F(AnalyticsTest, EventWithoutANameIsRefused) {
