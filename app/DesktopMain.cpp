@@ -4,16 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "game/UiControlBinding.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/headless/DataFolder.h"
 #include "hosts/headless/ScriptedInput.h"
+#include "hosts/headless/StopSignals.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Storage.h"
 #include "platform/World.h"
 #include "render/demo/DemoScene.h"
 #include "scene/GameScene.h"
@@ -23,15 +22,21 @@ namespace tumbler {
 
 namespace {
 
-// $XDG_DATA_HOME/tumbler, or ~/.local/share/tumbler as the XDG base directory rules say.
-std::string DefaultDataFolder() {
+// $XDG_DATA_HOME/tumbler, or ~/.local/share/tumbler as the XDG base directory rules say. With
+// neither there is no folder of this user's to take: a shared one such as /tmp/tumbler could be
+// made first by another user, who would then read and plant the player's files. Empty then, with
+// the message.
+std::string DefaultDataFolder(std::string& error) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         return (std::filesystem::path(xdg) / "tumbler").string();
     }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
         return (std::filesystem::path(home) / ".local" / "share" / "tumbler").string();
     }
-    return (std::filesystem::temp_directory_path() / "tumbler").string();
+    error =
+        "no data folder: neither XDG_DATA_HOME nor HOME names a folder; say where the save file goes "
+        "with --data-dir DIR";
+    return {};
 }
 
 struct Extra {
@@ -117,27 +122,21 @@ bool ApplyLookChoices(Content& content, const Extra& extra, std::string& error) 
 }
 
 std::optional<InputScript> ReadInputScript(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script \"" + path + "\"";
+    std::string text;
+    if (!InputScript::ReadFile(path, text, error))
         return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     ScriptError scriptError;
-    auto script = InputScript::Parse(text.str(), scriptError);
+    auto script = InputScript::Parse(text, scriptError);
     if (!script)
         error = path + ":" + std::to_string(scriptError.line) + ": " + scriptError.message;
     return script;
 }
 
 // The game as its scene assembles it, in the world the host has already furnished.
-std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::string& error) {
-    std::string folder = extra.dataDir.empty() ? DefaultDataFolder() : extra.dataDir;
-    if (!world.Service<Storage>().SetDataFolder(folder)) {
-        error = "cannot use the data folder \"" + folder + "\"";
+std::optional<GameScene> BuildGame(World& world, const std::string& folder, const Extra& extra,
+                                   std::string& error) {
+    if (!OpenDataFolder(world, folder, error))
         return std::nullopt;
-    }
     world.Service<PreferenceStore>().Load();
     world.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world));
     ContentError contentError;
@@ -166,6 +165,9 @@ void PauseOnFocusLoss(DesktopHost& host, SceneNode* uiRoot) {
 }  // namespace
 
 int RunDesktop(const std::vector<std::string>& args) {
+    // SIGHUP (a closed terminal) as well as SIGTERM and SIGINT closes the window the ordinary way.
+    // Installed before SDL starts, which then leaves these signals to us.
+    StopSignals stopSignals;
     std::vector<std::string> rest;
     std::string error;
     DesktopOptions options = DesktopOptions::Parse(args, rest, error);
@@ -184,6 +186,15 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 2;
         }
     }
+    // Before the window: a start that cannot keep the player's files stops without flashing one.
+    std::string folder = extra.dataDir;
+    if (!extra.demo && folder.empty()) {
+        folder = DefaultDataFolder(error);
+        if (folder.empty()) {
+            std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+            return 3;
+        }
+    }
     const std::uint64_t seed = extra.seed != 0 ? extra.seed : 1;
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
@@ -198,7 +209,7 @@ int RunDesktop(const std::vector<std::string>& args) {
     if (extra.demo) {
         BuildDemoScene(world, extra.demoOptions);
     } else {
-        auto scene = BuildGame(world, extra, error);
+        auto scene = BuildGame(world, folder, extra, error);
         if (!scene) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
@@ -210,6 +221,7 @@ int RunDesktop(const std::vector<std::string>& args) {
             host->SetInputSource([input, &world, game = *scene](double now) { input->Apply(now, world, game); });
         }
     }
+    host->SetStopRequest([] { return StopSignals::Received() != 0; });
     return host->Run();
 }
 

@@ -208,6 +208,8 @@ void DesktopHost::HandleEvents() {
 bool DesktopHost::Frame(float realDelta) {
     world_.Service<InputState>().BeginFrame();
     HandleEvents();
+    if (stopRequest_ && stopRequest_())
+        quit_ = true;
     UpdateScreen();
     if (inputSource_) {
         // Under a fixed step the frame's start is counted, not summed, so that it lands on the same

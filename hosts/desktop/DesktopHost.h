@@ -48,6 +48,8 @@ public:
     // Called each frame after the window's own input and before the world's step, with the game time
     // at the frame's start: where a script or the autoplayer adds its input.
     void SetInputSource(std::function<void(double now)> source) { inputSource_ = std::move(source); }
+    // Asked once a frame, with the window's events: true ends the run as closing the window does.
+    void SetStopRequest(std::function<bool()> request) { stopRequest_ = std::move(request); }
     // Reads back the frame just drawn (RGBA, top row first) and writes it as a PNG.
     bool WriteLastFrame(const std::string& path);
     void Resize(int width, int height);
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<PointerTracker> pointer_;
     std::function<void(bool)> focusHandler_;
     std::function<void(double)> inputSource_;
+    std::function<bool()> stopRequest_;
     // Services the host installed into the world, which owns them; kept to drive them each frame.
     OpenAlDevice* audio_ = nullptr;
     ControllerHaptics* haptics_ = nullptr;

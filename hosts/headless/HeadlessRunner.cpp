@@ -1,7 +1,8 @@
 #include "hosts/headless/HeadlessRunner.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "game/Tumbler.h"
@@ -9,6 +10,7 @@
 #include "hosts/headless/HeadlessSession.h"
 #include "hosts/headless/InputScript.h"
 #include "hosts/headless/RunnerOptions.h"
+#include "hosts/headless/StopSignals.h"
 #include "platform/FrameEvents.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -16,6 +18,52 @@
 namespace tumbler {
 
 namespace {
+
+// The trace file, checked at every write: a trace that cannot be written whole (a full disk) fails
+// the run instead of ending it with a cut file.
+class TraceFile {
+public:
+    TraceFile() = default;
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+    ~TraceFile() {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+
+    bool Open(const std::string& path) {
+        path_ = path;
+        file_ = std::fopen(path.c_str(), "wb");
+        if (file_ == nullptr)
+            error_ = errno;
+        return file_ != nullptr;
+    }
+    bool IsOpen() const { return file_ != nullptr; }
+    // False once any write has failed; the reason stays for the message.
+    bool Write(const std::string& line) {
+        if (error_ == 0 && std::fwrite(line.data(), 1, line.size(), file_) != line.size())
+            error_ = errno;
+        return error_ == 0;
+    }
+    bool Close() {
+        if (file_ == nullptr)
+            return error_ == 0;
+        if (std::fflush(file_) != 0 && error_ == 0)
+            error_ = errno;
+        if (std::fclose(file_) != 0 && error_ == 0)
+            error_ = errno;
+        file_ = nullptr;
+        return error_ == 0;
+    }
+    std::string Problem() const {
+        return "the trace file \"" + path_ + "\": " + std::strerror(error_ != 0 ? error_ : EIO);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    int error_ = 0;
+};
 
 struct EndedGame {
     int points = 0;
@@ -34,41 +82,43 @@ public:
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
         }
-        if (!OpenTrace()) return 3;
-        Loop();
-        PrintSummary();
-        return 0;
+        if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
+            std::fprintf(stderr, "tumbler: cannot write %s\n", trace_.Problem().c_str());
+            return 3;
+        }
+        const bool traced = Loop();
+        if (!traced || !trace_.Close()) {
+            std::fprintf(stderr, "tumbler: could not write %s; the run stopped after %lld frames\n",
+                         trace_.Problem().c_str(), static_cast<long long>(session_.FramesStepped()));
+            return 3;
+        }
+        const int signal = StopSignals::Received();
+        PrintSummary(signal);
+        return signal != 0 ? 128 + signal : 0;
     }
 
 private:
-    bool OpenTrace() {
-        if (options_.traceFile.empty()) return true;
-        trace_.open(options_.traceFile, std::ios::binary | std::ios::trunc);
-        if (!trace_) {
-            std::fprintf(stderr, "tumbler: cannot write the trace file \"%s\"\n", options_.traceFile.c_str());
-            return false;
-        }
-        return true;
-    }
-
-    void Loop() {
+    // False when the trace could not be written.
+    bool Loop() {
         const std::int64_t budget = options_.FrameBudget();
         World& world = session_.GetWorld();
         FrameEvents& events = world.Service<FrameEvents>();
         std::string line;
-        for (std::int64_t f = 0; f < budget; ++f) {
+        for (std::int64_t f = 0; f < budget && StopSignals::Received() == 0; ++f) {
             session_.StepFrame();
             FrameState state = FrameState::Read(world, session_.Scene());
             Track(state);
-            if (trace_.is_open()) {
+            if (trace_.IsOpen()) {
                 line.clear();
                 state.AppendJson(line);
                 line += '\n';
-                trace_.write(line.data(), static_cast<std::streamsize>(line.size()));
+                if (!trace_.Write(line))
+                    return false;
             }
             events.Clear();
             if (options_.games > 0 && static_cast<int>(ended_.size()) >= options_.games) break;
         }
+        return true;
     }
 
     // A game ends when the end-of-game sequence starts: a failure with no continue left, or a decline.
@@ -83,7 +133,7 @@ private:
         }
     }
 
-    void PrintSummary() {
+    void PrintSummary(int signal) {
         World& world = session_.GetWorld();
         std::ostringstream out;
         out << "{\"seed\":" << options_.seed << ",\"frames\":" << session_.FramesStepped();
@@ -95,14 +145,17 @@ private:
             out << (i ? "," : "") << "{\"points\":" << ended_[i].points
                 << ",\"continued\":" << (ended_[i].continued ? "true" : "false") << ",\"playTime\":" << buf << "}";
         }
-        out << "],\"topScore\":" << world.Service<PreferenceStore>().GetInt("TopScore", 0) << "}\n";
+        out << "],\"topScore\":" << world.Service<PreferenceStore>().GetInt("TopScore", 0);
+        if (signal != 0)
+            out << ",\"interrupted\":\"" << StopSignals::Name(signal) << "\"";
+        out << "}\n";
         std::fputs(out.str().c_str(), stdout);
         std::fflush(stdout);
     }
 
     RunnerOptions options_;
     HeadlessSession session_;
-    std::ofstream trace_;
+    TraceFile trace_;
     bool continued_ = false;
     std::vector<EndedGame> ended_;
 };
@@ -110,6 +163,8 @@ private:
 }  // namespace
 
 int RunHeadless(const std::vector<std::string>& args) {
+    // From the start: a signal during start-up ends the run at its first frame.
+    StopSignals stopSignals;
     std::string error;
     auto options = RunnerOptions::Parse(args, error);
     if (!options) {
@@ -118,16 +173,13 @@ int RunHeadless(const std::vector<std::string>& args) {
     }
     InputScript script;
     if (!options->inputFile.empty()) {
-        std::ifstream in(options->inputFile, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "tumbler --headless: cannot read the input script \"%s\"\n",
-                         options->inputFile.c_str());
+        std::string text;
+        if (!InputScript::ReadFile(options->inputFile, text, error)) {
+            std::fprintf(stderr, "tumbler --headless: %s\n", error.c_str());
             return 2;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
         ScriptError scriptError;
-        auto parsed = InputScript::Parse(ss.str(), scriptError);
+        auto parsed = InputScript::Parse(text, scriptError);
         if (!parsed) {
             std::fprintf(stderr, "%s:%d: %s\n", options->inputFile.c_str(), scriptError.line,
                          scriptError.message.c_str());

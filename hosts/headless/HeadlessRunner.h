@@ -8,7 +8,9 @@
 
 namespace tumbler {
 
-// Returns the process exit code: 0 done, 2 bad arguments or input script, 3 content or start-up failure.
+// Returns the process exit code: 0 done, 2 bad arguments or input script, 3 the content, the data
+// folder, the scene or the trace file could not be used, 128 + the signal when SIGTERM, SIGINT or
+// SIGHUP ended the run (its summary then says "interrupted").
 int RunHeadless(const std::vector<std::string>& args);
 
 }  // namespace tumbler

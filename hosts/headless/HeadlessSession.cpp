@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "hosts/headless/DataFolder.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/HeadlessAudioDevice.h"
 #include "platform/HeadlessHaptics.h"
@@ -13,7 +14,6 @@
 #include "platform/HeadlessSystemBrowser.h"
 #include "platform/InputState.h"
 #include "platform/PreferenceStore.h"
-#include "platform/Storage.h"
 #include "scene/content/ContentLoader.h"
 
 namespace tumbler {
@@ -51,10 +51,8 @@ HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript scrip
 bool HeadlessSession::Open(std::string& error) {
     InstallHeadlessServices(world_);
     const std::string& folder = options_.dataDir.empty() ? scratch_.path : options_.dataDir;
-    if (folder.empty() || !world_.Service<Storage>().SetDataFolder(folder)) {
-        error = "cannot use the data folder \"" + folder + "\"";
+    if (!OpenDataFolder(world_, folder, error))
         return false;
-    }
     world_.Service<PreferenceStore>().Load();
 
     ContentError contentError;

@@ -1,8 +1,13 @@
 #include "hosts/headless/InputScript.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace tumbler {
 
@@ -98,6 +103,30 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
     std::stable_sort(script.actions.begin(), script.actions.end(),
                      [](const ScriptAction& a, const ScriptAction& b) { return a.time < b.time; });
     return script;
+}
+
+bool InputScript::ReadFile(const std::string& path, std::string& text, std::string& error) {
+    // Read by hand: a stream opens a folder without complaint and then reads nothing from it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    text.clear();
+    char buffer[8192];
+    while (fd >= 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (err == 0)
+        return true;
+    error = "cannot read the input script \"" + path + "\": " + std::strerror(err);
+    return false;
 }
 
 }  // namespace tumbler

@@ -27,6 +27,9 @@ struct InputScript {
 
     // Either a script or the first error.
     static std::optional<InputScript> Parse(std::string_view text, ScriptError& error);
+    // The whole text of a script file; false, with "cannot read the input script "PATH": why", when
+    // it cannot be opened or read to its end (a folder, an I/O error).
+    static bool ReadFile(const std::string& path, std::string& text, std::string& error);
 };
 
 }  // namespace tumbler

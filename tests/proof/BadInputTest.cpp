@@ -5,6 +5,7 @@
 // 0) or stops with its exit code; nothing crashes and no other file of the data folder is lost.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,9 @@ struct BadInput {
     std::string mayChange = "";
     std::vector<std::string> env = {};
     bool headless = true;
+    // Run as a user other than the folder's owner (root is let into any folder): under setpriv
+    // when the test runs as root.
+    bool asOtherUser = false;
 };
 
 std::string StatsFile() {
@@ -86,8 +90,9 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"EasySaveData: the integer cells of \"", "/playerData.save\" could not be decoded: no "
-                                                   "SerializationHeaderRecord (record at byte 0)"},
+         {"EasySaveData: the integer cells of \"",
+          "/playerData.save\" could not be decoded: no "
+          "SerializationHeaderRecord (record at byte 0)"},
          "playerData.save"},
         {"a save file cut short",
          [](const Layout& r) {
@@ -114,8 +119,9 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"PreferenceStore: \"", "/preferences.txt\" line 2: expected a number, a tab and a key; starting with "
-                                 "empty preferences"},
+         {"PreferenceStore: \"",
+          "/preferences.txt\" line 2: expected a number, a tab and a key; starting with "
+          "empty preferences"},
          "preferences.txt"},
         {"a content value of the wrong type",
          [](const Layout& r) {
@@ -168,7 +174,8 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{"--input", r.script};
          },
          2,
-         {"/script.txt:2: unknown action \"jump\" (expected down, up, tap, button NAME, toggle NAME or key K)"}},
+         {"/script.txt:2: unknown action \"jump\" (expected down, up, tap, button NAME, toggle NAME or key "
+          "K)"}},
         {"an input script with a bad time",
          [](const Layout& r) {
              Valid(r);
@@ -202,6 +209,65 @@ std::vector<BadInput> Cases() {
          0,
          {"Storage: could not remove an unfinished write \"playerData.save.tmp\": Directory not empty",
           "Storage: could not write \"", "/playerData.save\" (create): Is a directory"}},
+        {"content nested 100,000 levels deep",
+         [](const Layout& r) {
+             Valid(r);
+             test::CopyContent(r.content);
+             test::WriteBytes(r.content + "/themes.json",
+                              "{\"themes\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/themes.json: themes[0][0][0]",
+          "[0]: nested deeper than 32 levels (the limit for a content file)"}},
+        {"2,000 themes",
+         [](const Layout& r) {
+             Valid(r);
+             test::CopyContent(r.content, [](const std::string& file, std::string text) {
+                 if (file != "themes.json")
+                     return text;
+                 nlohmann::json j = nlohmann::json::parse(text);
+                 nlohmann::json themes = nlohmann::json::array();
+                 for (int i = 0; i < 2000; ++i)
+                     themes.push_back(j["themes"][i % 4]);
+                 j["themes"] = themes;
+                 return j.dump();
+             });
+             return std::vector<std::string>{};
+         },
+         3,
+         {"/content/themes.json: themes: expected at most 16 themes (the limit for a content file), found "
+          "2000"}},
+        {"a trace file on a full disk",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--trace", "/dev/full"};
+         },
+         3,
+         {"tumbler: could not write the trace file \"/dev/full\": No space left on device"},
+         // The game started before the trace failed, and wrote its save file as at every start.
+         "playerData.save"},
+        {"an input script that is a folder",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--input", r.root};
+         },
+         2,
+         {"cannot read the input script \"", "\": Is a directory"}},
+        {"a data folder that can be neither read nor written",
+         [](const Layout& r) {
+             Valid(r);
+             fs::permissions(r.root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(r.data, fs::perms::none);
+             return std::vector<std::string>{};
+         },
+         3,
+         {"cannot use the data folder \"", "/data\": it can be neither read nor written (Permission denied)"},
+         "",
+         {},
+         true,
+         true},
     };
 #ifdef TUMBLER_WITH_DESKTOP
     // The window front end: with no display it stops and points at the headless runner; with no
@@ -214,6 +280,19 @@ std::vector<BadInput> Cases() {
                      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, false});
     cases.push_back({"no sound device", desktop, 0, {"Audio: no sound device; the game runs silent"}, "",
                      {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=nonexistent"}, false});
+    // No folder of the player's own to fall back on: a shared one could be another user's.
+    cases.push_back(
+        {"no home folder",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--seconds", "1"};
+         },
+         3,
+         {"tumbler: no data folder: neither XDG_DATA_HOME nor HOME names a folder; say where the save "
+          "file goes with --data-dir DIR"},
+         "",
+         {"HOME", "XDG_DATA_HOME", "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"},
+         false});
 #endif
     return cases;
 }
@@ -223,6 +302,10 @@ TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
         test::TempDir dir;
         const Layout run{dir.path};
         std::vector<std::string> args = {ChildProcess::GameBinary()};
+        if (c.asOtherUser && ::geteuid() == 0) {
+            args.insert(args.begin(),
+                        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+        }
         if (c.headless) args.insert(args.end(), {"--headless", "--frames", "30", "--data-dir", run.data});
         for (std::string& a : c.prepare(run)) args.push_back(std::move(a));
         std::vector<std::string> env = c.env;
@@ -231,11 +314,14 @@ TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
         // Every file of the folder but the one under test must come through byte for byte.
         std::vector<std::pair<std::string, std::string>> before;
         if (fs::is_directory(run.data)) {
-            for (const auto& e : fs::directory_iterator(run.data)) {
+            std::error_code unreadable;  // a folder closed to this user too has nothing to compare
+            for (const auto& e : fs::directory_iterator(run.data, unreadable)) {
                 if (e.is_regular_file()) before.emplace_back(e.path().string(), test::ReadBytes(e.path()).value());
             }
         }
         const test::ChildExit exit = ChildProcess::Run(args, env, dir.path, 120);
+        if (c.asOtherUser)
+            fs::permissions(run.data, fs::perms::owner_all);
         EXPECT_EQ(exit.signal, 0) << c.name;
         EXPECT_EQ(exit.code, c.exitCode) << c.name << "\n" << exit.err;
         for (const std::string& m : c.messages) EXPECT_NE(exit.err.find(m), std::string::npos) << c.name << ": no \"" << m << "\" in\n" << exit.err;
