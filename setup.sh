@@ -37,7 +37,8 @@ fi
 jobs=$(nproc)
 if [ "$mode" = play ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$jobs"
+  # The game alone: the tests and benchmarks are the test command's to build.
+  cmake --build --preset release -j "$jobs" --target tumbler
   exec ./build/release/app/tumbler "$@"
 fi
 

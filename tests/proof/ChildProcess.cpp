@@ -113,6 +113,16 @@ std::optional<long> ChildProcess::ResidentKiB() const {
     return std::nullopt;
 }
 
+std::string ChildProcess::ErrorSince(std::size_t& offset) const {
+    std::ifstream in(errPath_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    offset += text.size();
+    return text;
+}
+
 ChildExit ChildProcess::Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
                             const std::string& folder, double timeoutSeconds) {
     ChildProcess child(args, env, folder);

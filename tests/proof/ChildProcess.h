@@ -40,6 +40,9 @@ public:
     ChildExit Kill();
     // Its resident memory in KiB, from /proc; nothing once it has ended.
     std::optional<long> ResidentKiB() const;
+    // What it has written to stderr since offset, which moves past it: a test can follow the log
+    // while the child runs.
+    std::string ErrorSince(std::size_t& offset) const;
 
     // Runs to the end and returns how it ended.
     static ChildExit Run(const std::vector<std::string>& args, const std::vector<std::string>& env,

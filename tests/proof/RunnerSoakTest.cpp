@@ -25,6 +25,8 @@ using test::ChildProcess;
 // What resident memory may still gain over the second half of the run: allocator caches settle,
 // a leak of a few kilobytes per game over hundreds of games would not.
 constexpr long kGrowthKiB = 16 * 1024;
+// The log line each new game starts with.
+const std::string kGameStartLine = "Start New Game";
 
 TEST(RunnerSoak, AHundredGamesEndCleanlyWithFlatMemory) {
     const int games = test::FromEnvironment("TUMBLER_SOAK_GAMES", 100);
@@ -38,10 +40,17 @@ TEST(RunnerSoak, AHundredGamesEndCleanlyWithFlatMemory) {
                         "--games", std::to_string(games), "--seconds", "10000000", "--data-dir", dir.path},
                        {asan}, dir.path);
     ASSERT_TRUE(child.Started());
+    // One sample as each game starts, so a fast build gives as many samples as a slow one.
     std::vector<long> rss;
+    std::size_t logOffset = 0;
+    std::string partialLine;
     while (!child.Ended()) {
-        if (auto kib = child.ResidentKiB()) rss.push_back(*kib);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        partialLine += child.ErrorSince(logOffset);
+        for (std::size_t end; (end = partialLine.find('\n')) != std::string::npos; partialLine.erase(0, end + 1)) {
+            if (partialLine.compare(0, kGameStartLine.size(), kGameStartLine) != 0) continue;
+            if (auto kib = child.ResidentKiB()) rss.push_back(*kib);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const test::ChildExit exit = child.Wait(0);
     ASSERT_EQ(exit.code, 0) << exit.err.substr(exit.err.size() > 4000 ? exit.err.size() - 4000 : 0);
@@ -53,7 +62,7 @@ TEST(RunnerSoak, AHundredGamesEndCleanlyWithFlatMemory) {
     EXPECT_EQ(summary["topScore"].get<int>(), best);
     EXPECT_TRUE(test::DecodeSaveFile(test::ReadBytes(dir.path + "/playerData.save").value_or("")).has_value());
 
-    ASSERT_GE(rss.size(), 20u) << "the run was too short to watch its memory";
+    ASSERT_GE(rss.size(), static_cast<std::size_t>(games) / 2) << "too few game starts seen in the log to watch its memory";
     const long settled = *std::max_element(rss.begin() + static_cast<long>(rss.size() / 4),
                                            rss.begin() + static_cast<long>(rss.size() / 2));
     const long late = *std::max_element(rss.begin() + static_cast<long>(rss.size() / 2), rss.end());
