@@ -102,7 +102,9 @@ Routine EasyGameCamera::TimedShake(Vec3 strength, Vec3 frequency, float duration
 
 Routine EasyGameCamera::FadeRoutine(float duration, bool fadeIn) {
     const FrameClock& clock = GetWorld().Clock();
-    const ColorF clear = ColorF::Clear();
+    // Clear is transparent white, not transparent black: the overlay is blended straight, so a
+    // blend from black would darken the picture through grey on its way to the white flash.
+    const ColorF clear = ColorF::White().WithAlpha(0.0f);
     const ColorF white = ColorF::White();
     const ColorF from = fadeIn ? white : clear;
     const ColorF to = fadeIn ? clear : white;

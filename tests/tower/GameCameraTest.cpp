@@ -120,17 +120,19 @@ TEST_F(GameCamera, OverlappingTimedShakesBlockUntilTheLastEnds) {
 }
 
 TEST_F(GameCamera, AShortFadeOutAndInFlashesWhiteAndEndsFullyClear) {
+    // The overlay stays white all the way and only its alpha moves: a flash that never greys.
+    const ColorF transparentWhite{1.0f, 1.0f, 1.0f, 0.0f};
     Frames(1);                         // a frame's delta for the fade's first step, which runs at once
     EasyGameCamera::FadeOut(0.0625f);  // 4 frames
-    EXPECT_EQ(fade->color, (ColorF{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_EQ(fade->color, (ColorF{1.0f, 1.0f, 1.0f, 0.25f}));
     Frames(3);
     EXPECT_EQ(fade->color, ColorF::White());
     Frames(1);
     EasyGameCamera::FadeIn(0.0625f);
     Frames(2);
-    EXPECT_EQ(fade->color, (ColorF{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_EQ(fade->color, (ColorF{1.0f, 1.0f, 1.0f, 0.25f}));
     Frames(5);
-    EXPECT_EQ(fade->color, ColorF::Clear());
+    EXPECT_EQ(fade->color, transparentWhite);
 }
 
 TEST_F(GameCamera, AFadeOfNoDurationChangesNothing) {
