@@ -1,15 +1,19 @@
 // Every colour scheme must keep the danger readable: an obstacle stands at least 4.5:1 (WCAG contrast,
 // in linear light) against the regular bits beside it, on the top face and on the outer wall, unlit
 // and at every strength of the top slice's glow, as seen and as a viewer with deuteranopia or
-// protanopia sees it. A new scheme or glow palette that breaks it fails here.
+// protanopia sees it; and so do the bold obstacles of the settings in every scheme. A new scheme or
+// glow palette that breaks it fails here.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "scene/content/ContentLoader.h"
+#include "tower/LookSettings.h"
 
 using namespace tumbler;
 
@@ -69,8 +73,15 @@ TEST(SchemeContrast, ObstaclesStandOutFromRegularBitsLitOrNotForEveryVision) {
     } visions[] = {{"normal vision", kNormal}, {"deuteranopia", kDeuteranopia}, {"protanopia", kProtanopia}};
     const char* faces[] = {"top face", "outer wall"};
 
+    std::vector<std::pair<std::string, ColorScheme>> looks;
     for (const auto& named : content->schemes) {
-        const ColorScheme& s = named.scheme;
+        looks.emplace_back(named.name, named.scheme);
+        ColorScheme bold = named.scheme;
+        bold.ObstacleColors = look::BoldObstacleColors();
+        bold.ObstacleGlowColors = look::BoldObstacleGlowColors();
+        looks.emplace_back(named.name + " with bold obstacles", bold);
+    }
+    for (const auto& [name, s] : looks) {
         for (int face = 0; face < 2; ++face) {
             // -1 stands for a slice below the top one, which shows its base colours; the top slice's
             // glow reaches from a quarter (out of range) to the whole glow colour (next to the ball).
@@ -83,7 +94,7 @@ TEST(SchemeContrast, ObstaclesStandOutFromRegularBitsLitOrNotForEveryVision) {
                                             : s.ObstacleColors[face];
                 for (const auto& vision : visions) {
                     EXPECT_GE(Contrast(regular, obstacle, vision.matrix), 4.5)
-                        << named.name << ", " << faces[face] << ", " << vision.name << ", "
+                        << name << ", " << faces[face] << ", " << vision.name << ", "
                         << (lit ? "glow " + std::to_string(t) : std::string("unlit"));
                 }
             }
