@@ -60,6 +60,8 @@ public:
     // play, which leaves a game that runs its own play flow frozen; such a game starts a real new game
     // here.
     virtual void RestartGame() { StartNewGameInternal(); }
+    // The player changed a setting the game shows (the look of its obstacles): show it now.
+    virtual void ApplySettings() {}
 
     void OnCreate() override;
     void OnDestroy() override;

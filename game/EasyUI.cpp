@@ -16,6 +16,7 @@
 #include "shell/EasyAudio.h"
 #include "shell/EasyHaptic.h"
 #include "shell/EasyInput.h"
+#include "tower/LookSettings.h"
 
 namespace tumbler {
 
@@ -262,6 +263,13 @@ void EasyUI::ToggleButtonPressed(std::string_view buttonName, std::string_view b
         EasyAudio::SetEnabled(!wasOn, false);
     } else if (buttonName == "ButtonHaptics") {
         EasyHaptic::SetEnabled(!wasOn);
+    } else if (buttonName == "ButtonReducedMotion" || buttonName == "ButtonBoldObstacles") {
+        const std::string_view setting =
+            buttonName == "ButtonReducedMotion" ? look::kReducedMotion : look::kBoldObstacles;
+        if (m_instance != nullptr)
+            look::Set(m_instance->GetWorld(), setting, !wasOn);
+        if (EasyGame* game = EasySystem::CurrentGame())
+            game->ApplySettings();
     }
 }
 

@@ -84,6 +84,7 @@ public:
     // The restart controls: the base game's reset, then a whole new game, ending any end-of-game
     // sequence under way so it cannot start a second one.
     void RestartGame() override;
+    void ApplySettings() override;
     void AddPoints(std::int32_t points);
     // None when the tower is empty, which the ball never meets while it plays.
     HelixSlice* GetTopSlice() override;
@@ -149,6 +150,8 @@ private:
     // Game over (TumblerGameOver.cpp)
     Routine GameOverRoutine(float ballScaleDownDuration);
     Routine SwitchBackgroundColorRoutine(std::int32_t newColorIndex);
+    // The scheme's palettes on the current theme's pool, the obstacles bold when the player asked.
+    void ColorSlices(const ColorScheme& scheme);
     void SendGameOverEvent();
     bool ContinueOffered() const;
 

@@ -13,6 +13,7 @@
 #include "platform/World.h"
 #include "shell/EasyAudio.h"
 #include "tower/EasyGameCamera.h"
+#include "tower/LookSettings.h"
 #include "tower/Player.h"
 
 namespace tumbler {
@@ -140,11 +141,24 @@ Routine Tumbler::SwitchBackgroundColorRoutine(std::int32_t newColorIndex) {
     co_await WaitSeconds{0.05f};
 
     SetBackgroundColors(scheme);
+    ColorSlices(scheme);
+}
+
+void Tumbler::ColorSlices(const ColorScheme& scheme) {
+    const bool bold = look::IsOn(GetWorld(), look::kBoldObstacles);
+    const std::vector<Color8>& obstacle = bold ? look::BoldObstacleColors() : scheme.ObstacleColors;
+    const std::vector<Color8>& obstacleGlow = bold ? look::BoldObstacleGlowColors() : scheme.ObstacleGlowColors;
     // In use or free: the whole pool of the current theme, so every slice it hands out matches.
     for (HelixSlice* slice : m_slicesPools[static_cast<std::size_t>(m_currentSliceTheme)]) {
-        slice->SetSrcColors(scheme.RegularColors, scheme.ObstacleColors, scheme.RegularGlowColors,
-                            scheme.ObstacleGlowColors, m_feverActive->Value);
+        slice->SetSrcColors(scheme.RegularColors, obstacle, scheme.RegularGlowColors, obstacleGlow,
+                            m_feverActive->Value);
     }
+}
+
+void Tumbler::ApplySettings() {
+    if (m_colorSchemes.empty() || m_slicesPools.empty())
+        return;
+    ColorSlices(*m_colorSchemes[static_cast<std::size_t>(m_currentColorIndex) % m_colorSchemes.size()]);
 }
 
 void Tumbler::RestartGame() {

@@ -207,6 +207,8 @@ bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<s
     return true;
 }
 
+int Renderer::OffscreenSamples() const { return offscreen_ ? offscreen_->Samples() : 0; }
+
 void Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
     ReadFramebuffer(width, height, rgba);
 }

@@ -48,6 +48,8 @@ public:
     // Draws into the bound framebuffer, which is width x height pixels.
     void Render(World& world, int width, int height);
     // Draws offscreen at width x height and reads the picture back (RGBA, top row first).
+    // The offscreen target's sample count, after the last RenderToPixels (0 before any).
+    int OffscreenSamples() const;
     bool RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba);
     // Reads back what the bound framebuffer holds (before the host swaps it away).
     static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);

@@ -14,6 +14,7 @@
 #include "scene/ui/UiFactory.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasyHaptic.h"
+#include "tower/LookSettings.h"
 
 namespace tumbler {
 
@@ -85,14 +86,16 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
                   ColorF::White(), pill);
 
     SceneNode& settings = Window(ui, root, "Settings", false);
-    // Opened from the pause menu, which stays up underneath: nearly opaque, so its buttons do not show
+    // Opened from the pause menu, which stays up underneath: opaque, so its buttons do not show
     // through between the switches.
-    Dimmer(ui, settings, kPanel.WithAlpha(0.96f));
+    Dimmer(ui, settings, kPanel.WithAlpha(1.0f));
     SceneNode& stitle = ui.Rect(settings, "Title", Anchor::Center(), {900, 200}, {0, 420});
     ui.Label(stitle, "SETTINGS", 110, ColorF::White());
-    ui.LabelledToggle(settings, "ButtonSound", {0, 150}, "Sound", knob);
-    ui.LabelledToggle(settings, "ButtonHaptics", {0, -30}, "Haptics", knob);
-    Button& close = ui.TextButton(settings, "ButtonSettingsClose", Anchor::Center(), {560, 160}, {0, -260}, "DONE",
+    ui.LabelledToggle(settings, "ButtonSound", {0, 230}, "Sound", knob);
+    ui.LabelledToggle(settings, "ButtonHaptics", {0, 70}, "Haptics", knob);
+    ui.LabelledToggle(settings, "ButtonReducedMotion", {0, -90}, "Reduce motion", knob);
+    ui.LabelledToggle(settings, "ButtonBoldObstacles", {0, -250}, "Bold obstacles", knob);
+    Button& close = ui.TextButton(settings, "ButtonSettingsClose", Anchor::Center(), {560, 160}, {0, -450}, "DONE",
                                   kAccent, ColorF::White(), pill);
     // Not one of the manager's named buttons: it closes its own window through the manager.
     close.onClick = [] { EasyUI::Hide("Settings", 0.0f, 0.25f, false); };
@@ -128,6 +131,8 @@ void ShowStoredSwitches(SceneNode& uiRoot) {
     };
     show("ButtonSound", EasyAudio::GetEnabled());
     show("ButtonHaptics", EasyHaptic::GetEnabled());
+    show("ButtonReducedMotion", look::IsOn(uiRoot.GetWorld(), look::kReducedMotion));
+    show("ButtonBoldObstacles", look::IsOn(uiRoot.GetWorld(), look::kBoldObstacles));
 }
 
 }  // namespace tumbler

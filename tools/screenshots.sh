@@ -135,3 +135,12 @@ shoot theme-gear "$at" --scheme "Violet Night" -- --seed 2 --input "$work/hold.t
 trace petal 4 --seed 3 --input "$work/hold.txt"
 at=$(bounce_of petal 2.4 8)
 shoot theme-petal "$at" --scheme Citrus -- --seed 3 --input "$work/hold.txt"
+
+# The settings, opened from the pause menu, with the bold obstacles switched on; then the game with
+# them, resumed, a second later.
+printf '1.6 tap\n2 button ButtonPause\n2.5 button ButtonSettings\n3 toggle ButtonBoldObstacles\n' \
+  >"$work/settings.txt"
+shoot settings 200 --scheme Lagoon -- --seed 3 --input "$work/settings.txt"
+cp "$work/settings.txt" "$work/bold.txt"
+printf '3.2 button ButtonSettingsClose\n3.4 button ButtonPauseClose\n4.5 tap\n' >>"$work/bold.txt"
+shoot bold-obstacles 330 --scheme Lagoon -- --seed 3 --input "$work/bold.txt"

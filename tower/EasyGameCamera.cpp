@@ -4,6 +4,7 @@
 
 #include "platform/SceneNode.h"
 #include "platform/World.h"
+#include "tower/LookSettings.h"
 
 namespace tumbler {
 
@@ -57,21 +58,27 @@ void EasyGameCamera::SetShakeFrequency(Vec3 shakeFrequency) {
 }
 
 void EasyGameCamera::Shake(Vec3 strength, Vec3 frequency, float duration) {
-    if (s_instance != nullptr)
+    if (s_instance != nullptr && !look::IsOn(s_instance->GetWorld(), look::kReducedMotion))
         s_instance->StartRoutine(s_instance->TimedShake(strength, frequency, duration));
 }
 
 void EasyGameCamera::FadeOut(float duration) {
-    if (s_instance != nullptr)
+    // With reduced motion the overlay never flashes: it stays clear.
+    if (s_instance != nullptr && !look::IsOn(s_instance->GetWorld(), look::kReducedMotion))
         s_instance->StartRoutine(s_instance->FadeRoutine(duration, false));
 }
 
 void EasyGameCamera::FadeIn(float duration) {
-    if (s_instance != nullptr)
+    // With reduced motion the overlay never flashes: it stays clear.
+    if (s_instance != nullptr && !look::IsOn(s_instance->GetWorld(), look::kReducedMotion))
         s_instance->StartRoutine(s_instance->FadeRoutine(duration, true));
 }
 
 void EasyGameCamera::LateUpdate() {
+    if (look::IsOn(GetWorld(), look::kReducedMotion)) {
+        PlaceCamera(Vec3::Zero());
+        return;
+    }
     if (m_blockContinuesShake)
         return;
     // Real time, so the camera keeps its rhythm whatever the time scale.
@@ -102,7 +109,9 @@ Routine EasyGameCamera::TimedShake(Vec3 strength, Vec3 frequency, float duration
 
 Routine EasyGameCamera::FadeRoutine(float duration, bool fadeIn) {
     const FrameClock& clock = GetWorld().Clock();
-    const ColorF clear = ColorF::Clear();
+    // Clear is transparent white, not transparent black: the overlay is blended straight, so a
+    // blend from black would darken the picture through grey on its way to the white flash.
+    const ColorF clear = ColorF::White().WithAlpha(0.0f);
     const ColorF white = ColorF::White();
     const ColorF from = fadeIn ? white : clear;
     const ColorF to = fadeIn ? clear : white;

@@ -237,12 +237,13 @@ bool DesktopHost::Frame(float realDelta) {
 
 bool DesktopHost::WriteLastFrame(const std::string& path) {
     // The back buffer is undefined after a swap: draw the world as it stands once more, unstepped,
-    // and read that back before it is shown.
+    // into the renderer's multisampled target, so the picture has smooth edges whatever the
+    // window's own framebuffer has.
     const Screen& screen = world_.Service<Screen>();
-    renderer_->Render(world_, screen.Width(), screen.Height());
-    Renderer::ReadPixels(screen.Width(), screen.Height(), pixels_);
-    bool ok = WritePng(path, screen.Width(), screen.Height(), pixels_);
-    world_.Logger().Write(ok ? "Desktop: wrote the last frame to " + path
+    bool ok = renderer_->RenderToPixels(world_, screen.Width(), screen.Height(), pixels_) &&
+              WritePng(path, screen.Width(), screen.Height(), pixels_);
+    world_.Logger().Write(ok ? "Desktop: wrote the last frame to " + path + " (" +
+                                   std::to_string(renderer_->OffscreenSamples()) + "x multisampling)"
                              : "Desktop: could not write " + path);
     return ok;
 }

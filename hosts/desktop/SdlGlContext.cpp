@@ -108,8 +108,12 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Open(const Settings& settings, std::
     c->vsync_ = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!settings.vsync)
         SDL_GL_SetSwapInterval(0);
-    log.Write(std::string("Desktop: ") + (driver != nullptr ? driver : "?") + " video, " +
-              std::to_string(c->samples_) + "x multisampling, vsync " + (c->vsync_ ? "on" : "off"));
+    // The offscreen driver grants the sample attributes and still draws single-sampled: the log
+    // says what reaches the pixels, and captures go through the renderer's multisampled target.
+    const std::string sampling = c->headless_ ? "window drawn without multisampling"
+                                              : std::to_string(c->samples_) + "x multisampling";
+    log.Write(std::string("Desktop: ") + (driver != nullptr ? driver : "?") + " video, " + sampling + ", vsync " +
+              (c->vsync_ ? "on" : "off"));
     return c;
 }
 

@@ -270,10 +270,10 @@ TEST_F(TumblerTest, ARepeatedFeverCallAfterTheSwitchChangesNothing) {
     w.game->SetCombo(true);
     ASSERT_TRUE(w.FramesUntil([&] { return w.game->ComboMode(); }, 10));
     w.Frames(5);
-    ASSERT_EQ(flash, ColorF::Clear());
+    ASSERT_EQ(flash.a, 0.0f) << "the flash is over";
     w.game->SetCombo(true);
     w.Frame();
-    EXPECT_EQ(flash, ColorF::Clear());
+    EXPECT_EQ(flash.a, 0.0f) << "no second flash";
     w.game->SetCombo(false);
     w.Frame();
     EXPECT_GT(flash.a, 0.0f);

@@ -97,5 +97,40 @@ TEST(GameSceneStart, TheStoredSoundSwitchAtZeroStartsTheNextRunMuted) {
     EXPECT_FLOAT_EQ(second.Music().Volume(), 0.25f) << "the volume asked for was kept";
 }
 
+// The look switches of the settings: stored like the others and shown again at the next start; bold
+// obstacles turn every obstacle of the tower near black at once, in whatever scheme is showing.
+TEST(GameSceneStart, TheLookSwitchesAreStoredAndBoldObstaclesDarkenTheTowerAtOnce) {
+    auto folder = std::make_shared<TempDir>();
+    auto darkest = [](const GameSceneWorld& w) {
+        int brightest = 0;
+        for (HelixSlice* slice : w.game->SlicesList()) {
+            for (const auto& bit : slice->Bits()) {
+                if (bit->BitType != eBitType::Obstacle) continue;
+                for (Color8 c : bit->CurrentColors) brightest = std::max({brightest, int{c.r}, int{c.g}, int{c.b}});
+            }
+        }
+        return brightest;
+    };
+    {
+        GameSceneWorld first(folder);
+        ASSERT_TRUE(first.Ready());
+        first.Frames(10);  // past the start's scheme switch
+        first.RetypeTower(kAllObstacles);
+        ASSERT_GT(darkest(first), 40) << "the scheme's own obstacles are not near black";
+        for (const char* name : {"ButtonBoldObstacles", "ButtonReducedMotion"}) {
+            Toggle& toggle = *first.scene.uiRoot->FindDescendant(name)->GetComponent<Toggle>();
+            ASSERT_FALSE(toggle.IsOn()) << name;
+            toggle.SetIsOn(true);
+        }
+        first.Frame();
+        EXPECT_LE(darkest(first), 20);
+    }
+    GameSceneWorld second(folder);
+    ASSERT_TRUE(second.Ready());
+    for (const char* name : {"ButtonBoldObstacles", "ButtonReducedMotion"}) {
+        EXPECT_TRUE(second.scene.uiRoot->FindDescendant(name)->GetComponent<Toggle>()->IsOn()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace tumbler::test

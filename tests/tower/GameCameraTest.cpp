@@ -8,12 +8,14 @@
 #include <memory>
 
 #include "platform/Camera.h"
+#include "platform/PreferenceStore.h"
 #include "platform/World.h"
 #include "platform/ui/Image.h"
 #include "support/Approx.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/EasyGameFade.h"
 #include "tower/EasyUICamera.h"
+#include "tower/LookSettings.h"
 
 namespace tumbler {
 namespace {
@@ -120,17 +122,40 @@ TEST_F(GameCamera, OverlappingTimedShakesBlockUntilTheLastEnds) {
 }
 
 TEST_F(GameCamera, AShortFadeOutAndInFlashesWhiteAndEndsFullyClear) {
+    // The overlay stays white all the way and only its alpha moves: a flash that never greys.
+    const ColorF transparentWhite{1.0f, 1.0f, 1.0f, 0.0f};
     Frames(1);                         // a frame's delta for the fade's first step, which runs at once
     EasyGameCamera::FadeOut(0.0625f);  // 4 frames
-    EXPECT_EQ(fade->color, (ColorF{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_EQ(fade->color, (ColorF{1.0f, 1.0f, 1.0f, 0.25f}));
     Frames(3);
     EXPECT_EQ(fade->color, ColorF::White());
     Frames(1);
     EasyGameCamera::FadeIn(0.0625f);
     Frames(2);
-    EXPECT_EQ(fade->color, (ColorF{0.25f, 0.25f, 0.25f, 0.25f}));
+    EXPECT_EQ(fade->color, (ColorF{1.0f, 1.0f, 1.0f, 0.25f}));
     Frames(5);
-    EXPECT_EQ(fade->color, ColorF::Clear());
+    EXPECT_EQ(fade->color, transparentWhite);
+}
+
+TEST_F(GameCamera, WithReducedMotionNothingShakesAndNothingFlashes) {
+    EasyGameCamera::SetShakeStrength({1.0f, 1.0f, 1.0f});
+    EasyGameCamera::SetShakeFrequency({20.0f, 20.0f, 20.0f});
+    Frames(3);
+    ASSERT_NE(Offset(), Vec3::Zero()) << "the fixture must shake before the setting is on";
+
+    look::Set(world, look::kReducedMotion, true);
+    EXPECT_EQ(world.Service<PreferenceStore>().GetInt(look::kReducedMotion), 1);
+    const ColorF before = fade->color;
+    EasyGameCamera::Shake({0.5f, 0.5f, 0.5f}, {40.0f, 40.0f, 40.0f}, 0.25f);
+    EasyGameCamera::FadeOut(0.0625f);
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        ASSERT_EQ(Offset(), Vec3::Zero()) << "frame " << i;
+        ASSERT_EQ(fade->color, before) << "frame " << i;
+    }
+    look::Set(world, look::kReducedMotion, false);
+    Frames(1);
+    EXPECT_NE(Offset(), Vec3::Zero()) << "the shake comes back when the setting is off";
 }
 
 TEST_F(GameCamera, AFadeOfNoDurationChangesNothing) {

@@ -5,7 +5,9 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "DesktopTestSupport.h"
@@ -20,6 +22,26 @@
 
 namespace tumbler {
 namespace {
+
+// Of the pixels that sit on a strong horizontal step in brightness, the share whose brightness lies
+// well between the two sides: near zero for hard, aliased edges, large where edges are smoothed.
+double SoftEdgeShare(const unsigned char* rgba, int w, int h) {
+    auto luma = [&](int x, int y) {
+        const unsigned char* p = rgba + (static_cast<std::size_t>(y) * w + x) * 4;
+        return 0.3 * p[0] + 0.6 * p[1] + 0.1 * p[2];
+    };
+    int steps = 0, soft = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 1; x + 1 < w; ++x) {
+            const double a = luma(x - 1, y), b = luma(x, y), c = luma(x + 1, y);
+            const double jump = std::abs(a - c);
+            if (jump < 60.0) continue;
+            ++steps;
+            if (b > std::min(a, c) + 0.15 * jump && b < std::max(a, c) - 0.15 * jump) ++soft;
+        }
+    }
+    return steps > 0 ? static_cast<double>(soft) / steps : 0.0;
+}
 
 class DesktopHostTest : public ::testing::Test {
 protected:
@@ -120,9 +142,11 @@ TEST_F(DesktopHostTest, RunStopsAfterTheGivenSecondsAndWritesTheLastFrame) {
     int w = 0, h = 0, n = 0;
     unsigned char* png = stbi_load(options.screenshot.c_str(), &w, &h, &n, 4);
     ASSERT_NE(png, nullptr);
-    stbi_image_free(png);
     EXPECT_EQ(w, 270);
     EXPECT_EQ(h, 480);
+    // Drawn multisampled, whatever the window's framebuffer has (0.28 single-sampled, 0.48 at 4x).
+    EXPECT_GT(SoftEdgeShare(png, w, h), 0.4) << "the last frame was written with hard, aliased edges";
+    stbi_image_free(png);
     std::filesystem::remove(options.screenshot);
 }
 
