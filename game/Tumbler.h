@@ -150,6 +150,7 @@ private:
     // Game over (TumblerGameOver.cpp)
     Routine GameOverRoutine(float ballScaleDownDuration);
     Routine SwitchBackgroundColorRoutine(std::int32_t newColorIndex);
+    void ShowScoreCard();
     // The scheme's palettes on the current theme's pool, the obstacles bold when the player asked.
     void ColorSlices(const ColorScheme& scheme);
     void SendGameOverEvent();
@@ -180,6 +181,8 @@ private:
 
     // Game over
     bool m_reviveAvailable = true;
+    // The best score as the game started, so the score card knows whether this game beat it.
+    std::int32_t m_bestBeforeGame = 0;
     std::int32_t m_currentColorIndex = 0;
     RoutineHandle m_gameOverRoutine;
 };

@@ -2,6 +2,7 @@
 // itself, and the colour switch that every new zone (and the end of a game) runs.
 
 #include <cstddef>
+#include <string>
 
 #include "game/TopScore.h"
 #include "game/Tumbler.h"
@@ -11,6 +12,7 @@
 #include "platform/ParticleEmitter.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
+#include "platform/ui/TextLabel.h"
 #include "shell/EasyAudio.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/LookSettings.h"
@@ -21,6 +23,9 @@ namespace tumbler {
 namespace {
 constexpr float kBallScaleDownDuration = 0.5f;
 constexpr Vec3 kBallLift{0.0f, 5.0f, 0.0f};
+// How far the score card dims the backdrop, and the warm gold of a beaten best.
+constexpr float kScoreCardDim = 0.55f;
+constexpr ColorF kNewBestColor{1.0f, 0.84f, 0.3f, 1.0f};
 }  // namespace
 
 void Tumbler::GameOver(bool preGameOver) {
@@ -101,6 +106,7 @@ Routine Tumbler::GameOverRoutine(float ballScaleDownDuration) {
         co_await WaitFrame{};
     }
     m_playerBall->SetParticles(0);
+    ShowScoreCard();
     co_await WaitSeconds{1.0f};
 
     m_currentDifficultyPoints = 0;
@@ -109,6 +115,19 @@ Routine Tumbler::GameOverRoutine(float ballScaleDownDuration) {
     AddPoints(0);
     co_await WaitSeconds{1.0f};
     StartNewGame();
+}
+
+// Once the tower has burst: the game's points over a dimmed backdrop, and the best score, or a mark
+// when this game beat it. The next game's start fades both out again.
+void Tumbler::ShowScoreCard() {
+    if (m_gameOverScreen == nullptr || m_gameOverLabel == nullptr)
+        return;
+    const bool newBest = m_points > m_bestBeforeGame;
+    m_gameOverLabel->SetText("<size=34>GAME OVER\n<size=120>" + std::to_string(m_points) + "\n<size=44>" +
+                             (newBest ? std::string("NEW BEST!") : "BEST " + std::to_string(m_bestBeforeGame)));
+    m_gameOverLabel->color = (newBest ? kNewBestColor : ColorF::White()).WithAlpha(0.0f);
+    StartRoutine(FadeRoutine(m_gameOverScreen, 0.0f, 0.3f, kScoreCardDim));
+    StartRoutine(FadeRoutine(&m_gameOverLabel->Node(), 0.0f, 0.3f, 1.0f));
 }
 
 void Tumbler::SendGameOverEvent() {

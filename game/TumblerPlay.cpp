@@ -6,10 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "game/TopScore.h"
 #include "game/Tumbler.h"
 #include "geometry/HelixSlice.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameEvents.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
@@ -76,6 +78,7 @@ void Tumbler::StartNewGame() {
     SetPoints(0);
     AddPoints(0);
     m_highscore = EasySaveData::GetIntValue("highscore", 0);
+    m_bestBeforeGame = world.Service<PreferenceStore>().GetInt(TopScore::TOPSCORE_PLAYERPREF, 0);
 
     m_playerBall->SetParticles(1);
     m_playerBall->ResetPlayer();

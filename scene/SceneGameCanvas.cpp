@@ -110,7 +110,8 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     SceneNode& over = ui.Rect(canvasNode, "GameOverScreen", Anchor::Fill(), {0, 0});
     ui.Picture(over, nullptr, ColorF(0.05f, 0.03f, 0.1f, 0.0f));
     game.m_gameOverScreen = &over;
-    SceneNode& overLabel = ui.Rect(canvasNode, "GameOverLabel", Anchor::Center(), {560, 120}, {0, 120});
+    // The score card: three lines (a caption, the points, the best) once the tower has burst.
+    SceneNode& overLabel = ui.Rect(canvasNode, "GameOverLabel", Anchor::Center(), {560, 320}, {0, 60});
     game.m_gameOverLabel = &ui.Label(overLabel, "GAME OVER", 60, ColorF(1, 1, 1, 0.0f));
 
     // Under the points, the meter and the top score, which stay readable above its dim: the offer is

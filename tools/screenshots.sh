@@ -120,6 +120,12 @@ trace fever 30 --seed 1 --autoplay
 at=$(frame_of fever '"FeverOn"' 32)
 shoot fever "$at" --scheme Lagoon -- --seed 1 --autoplay
 
+# The score card, a second and a half into the end of a game that beat the best: the second
+# "GameOver" of the run, after its continue was used.
+trace over 40 --seed 1 --autoplay --games 2
+at=$(grep -n -E '"GameOver' "$work/over.jsonl" | sed -n 2p | cut -d: -f1)
+shoot game-over $((at + 90)) --scheme Lagoon -- --seed 1 --autoplay
+
 # The continue panel, a second after it came up: a player who holds for a second, then taps now and
 # then, until a tap lands on an obstacle.
 awk 'BEGIN { print "1.2 down"; print "2.3 up"; for (t = 2.8; t < 40; t += 0.45) printf "%.2f tap\n", t }' \

@@ -4,6 +4,7 @@
 #include "GameSceneWorld.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextLabel.h"
 
 namespace tumbler::test {
 namespace {
@@ -97,6 +98,36 @@ TEST_F(GameSceneGameOver, AfterTheContinueASecondFailureEndsTheGameAndANewOneSta
     EXPECT_EQ(w.game->SlicesList().size(), 23u);
     EXPECT_TRUE(w.game->ReviveAvailable());
     EXPECT_EQ(w.world.Service<PreferenceStore>().GetInt("TopScore", 0), 2);
+}
+
+// Once the tower has burst, a score card: the points and the best, or a mark when the game beat it;
+// gone again when the next game starts. The first game beats an empty best; the second does not.
+TEST_F(GameSceneGameOver, TheEndOfAGameShowsAScoreCardUntilTheNextGame) {
+    const TextLabel& card = *w.game->m_gameOverLabel;
+    for (const char* expected : {"NEW BEST!", "BEST 2"}) {
+        ASSERT_TRUE(Fail());
+        if (w.game->ReviveAvailable()) {
+            EXPECT_EQ(card.color.a, 0.0f) << "no card while the continue is offered";
+            w.game->GameOver(false);  // declined
+        }
+        w.Seconds(1.6f);  // the burst and the ball's end take 1.2 s, the card's fade 0.3 s
+        EXPECT_EQ(card.color.a, 1.0f) << expected;
+        EXPECT_NE(card.Text().find("\n<size=120>2\n"), std::string::npos) << card.Text();
+        EXPECT_NE(card.Text().find(expected), std::string::npos) << card.Text();
+        ASSERT_TRUE(w.FramesUntil([&] { return w.ThisFrame("StartNewGame"); }, 300));
+        w.Seconds(0.5f);
+        EXPECT_EQ(card.color.a, 0.0f) << "the new game fades it out";
+        if (std::string(expected) == "BEST 2") break;
+        // The same two points again in the next game.
+        w.RetypeTower(0);
+        ASSERT_TRUE(w.UntilRising());
+        w.Press();
+        ASSERT_TRUE(w.FramesUntil([&] { return w.game->Points() == 2; }, 120));
+        w.Release();
+        w.Frame();
+        w.RetypeTower(kAllObstacles);
+        ASSERT_TRUE(w.UntilRising());
+    }
 }
 
 }  // namespace
