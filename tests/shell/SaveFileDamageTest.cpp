@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "NrbfBytes.h"
@@ -74,10 +75,23 @@ TEST(SaveFileDamage, EachDamagedSaveFileLoadsWhatItCan) {
             EXPECT_TRUE(env->log.lines.empty()) << c.name;
         }
 
-        // The store goes on working, and its next write replaces the whole file.
+        // Nothing is moved before a write, so a run that never writes leaves the folder as it was.
+        const std::string damaged = folder.File("playerData.save.damaged");
+        EXPECT_FALSE(std::filesystem::exists(damaged)) << c.name;
+
+        // The store goes on working, and its next write replaces the whole file; a file that did not
+        // load is kept beside it first, byte for byte, and the log says so before the write.
         EasySaveData::SetIntValue("after", 9, true);
+        if (c.logged) {
+            EXPECT_EQ(test::ReadWhole(damaged), c.file) << c.name;
+            EXPECT_TRUE(env->Logged("Storage: kept \"" + folder.File("playerData.save") + "\" as \"" + damaged + "\""))
+                << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(damaged)) << c.name;
+        }
         std::vector<IntCell> expectedInts = store->intCells;
         const std::vector<StringCell> expectedStrings = store->stringCells;
+        env.reset();
         env = std::make_unique<StoreWorld>(folder.Path());
         store = &env->AddSaveData();
         EXPECT_EQ(store->intCells, expectedInts) << c.name;
@@ -113,7 +127,10 @@ TEST(SaveFileDamage, EachDamagedStatisticsFileKeepsTheScenesLists) {
         EXPECT_TRUE(env->Logged("EasyStats: \"" + folder.File("stats.dat") + "\" could not be decoded"))
             << name;
 
+        EXPECT_FALSE(std::filesystem::exists(folder.File("stats.dat.damaged"))) << name;
         EasyStats::Add("a", 1, true);
+        EXPECT_EQ(test::ReadWhole(folder.File("stats.dat.damaged")), file) << name;
+        env.reset();
         env = std::make_unique<StoreWorld>(folder.Path());
         store = &env->AddStats();
         ASSERT_EQ(store->statLists.size(), 3u) << name;
