@@ -61,7 +61,7 @@ void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clo
     for (int run = 0; Clock::now() < end; ++run) {
         const std::string seed = std::to_string(1 + copy + 2 * run);
         std::vector<std::string> args = {ChildProcess::GameBinary(), "--headless", "--seed", seed, "--data-dir", data};
-        const bool games = (run + copy) % 2 == 0;
+        const bool games = run % 2 == 1;
         if (games) {
             args.insert(args.end(), {"--autoplay", "--games", std::to_string(1 + run % 2), "--seconds", "600"});
         } else {
