@@ -74,9 +74,10 @@ void PreferenceStore::Load() {
         return;
     }
     values_ = Parse(text, [&](int line, const std::string& why) {
-        if (!reported)
+        if (!reported) {
             log_.Write("PreferenceStore: \"" + path + "\" line " + std::to_string(line) + ": " + why +
-                   "; the line is skipped");
+                       "; the line is skipped");
+        }
     });
 }
 

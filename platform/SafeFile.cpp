@@ -11,10 +11,14 @@ namespace tumbler {
 
 namespace {
 const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
     return "not a file";
 }
 }  // namespace
@@ -26,7 +30,8 @@ int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t
         if (err == ELOOP) {
             why = "it is a symbolic link";
         } else if (err == ENXIO) {
-            why = "it is not a regular file (a FIFO or a socket)";  // a FIFO opened for writing without a reader
+            why = "it is not a regular file (a FIFO or a socket)";  // a FIFO opened for writing without a
+                                                                    // reader
         } else if (err == EISDIR) {
             why = "it is not a regular file (a folder)";
         } else {
@@ -50,7 +55,8 @@ int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t
         return -1;
     }
     const int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (fl >= 0)
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     return fd;
 }
 

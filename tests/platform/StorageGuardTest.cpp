@@ -32,15 +32,19 @@ namespace {
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "(missing)";
+    if (!in)
+        return "(missing)";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 int CountContaining(const std::vector<std::string>& lines, const std::string& fragment) {
     int n = 0;
-    for (const std::string& l : lines) n += l.find(fragment) != std::string::npos ? 1 : 0;
+    for (const std::string& l : lines)
+        n += l.find(fragment) != std::string::npos ? 1 : 0;
     return n;
 }
 
@@ -62,8 +66,9 @@ TEST(StorageGuard, ASecondCopyOnTheFolderReadsButNeverWrites) {
         Copy second;
         ASSERT_TRUE(second.storage.SetDataFolder(dir.path)) << "the folder is still of use to read";
         EXPECT_FALSE(second.storage.CanWrite());
-        EXPECT_TRUE(second.log.Contains("Storage: the data folder \"" + dir.path +
-                                        "\" is in use by another copy of the game; this copy plays on without saving"));
+        EXPECT_TRUE(second.log.Contains(
+            "Storage: the data folder \"" + dir.path +
+            "\" is in use by another copy of the game; this copy plays on without saving"));
         EXPECT_EQ(second.storage.SaveProblem(), "another copy of the game is using its data folder");
         std::string read;
         EXPECT_TRUE(second.storage.ReadFile(path, read));
@@ -100,7 +105,8 @@ TEST(StorageGuard, AnotherProcessHoldingTheLockKeepsThisCopyFromWriting) {
     for (int i = 0; i < 500 && !inUse; ++i) {
         ASSERT_TRUE(copy.storage.SetDataFolder(dir.path));
         inUse = !copy.storage.CanWrite();
-        if (!inUse) ::usleep(2000);
+        if (!inUse)
+            ::usleep(2000);
     }
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -150,7 +156,8 @@ TEST(StorageGuard, LinksSpecialFilesAndHugeFilesAreRefusedBeforeAnythingIsRead) 
         {"a folder", [](const std::string& p) { fs::create_directories(p + "/inside"); },
          Storage::ReadResult::Status::Refused, "it is not a regular file (a folder)"},
         {"a file one byte over the limit", [](const std::string& p) { Put(p, std::string(1025, 'x')); },
-         Storage::ReadResult::Status::TooLarge, "it is larger than 1024 bytes, far more than the game writes"},
+         Storage::ReadResult::Status::TooLarge,
+         "it is larger than 1024 bytes, far more than the game writes"},
     };
     for (const Hostile& c : cases) {
         test::TempDir dir;
@@ -163,7 +170,8 @@ TEST(StorageGuard, LinksSpecialFilesAndHugeFilesAreRefusedBeforeAnythingIsRead) 
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.why, c.why) << c.name;
         EXPECT_EQ(out, "untouched") << c.name;
-        if (c.status == Storage::ReadResult::Status::TooLarge) continue;
+        if (c.status == Storage::ReadResult::Status::TooLarge)
+            continue;
         EXPECT_FALSE(copy.storage.ReadFile(path, out)) << c.name;
         std::string why;
         EXPECT_EQ(OpenRegularFile(path, O_RDONLY, why), -1) << c.name;
@@ -235,7 +243,8 @@ TEST(StorageGuard, FailedWritesAreLoggedOnceShownAndRetriedQuietly) {
              c.storage.SetSyncCall([](int fd) {
                  struct stat st {};
                  ::fstat(fd, &st);
-                 if (!S_ISDIR(st.st_mode)) return ::fsync(fd);
+                 if (!S_ISDIR(st.st_mode))
+                     return ::fsync(fd);
                  errno = EIO;
                  return -1;
              });
@@ -255,10 +264,12 @@ TEST(StorageGuard, FailedWritesAreLoggedOnceShownAndRetriedQuietly) {
 
         c.breakIt(copy, folder);
         int failed = 0;
-        for (int i = 0; i < 20; ++i) failed += copy.storage.WriteFileAtomic(path, "during " + std::to_string(i)) ? 0 : 1;
+        for (int i = 0; i < 20; ++i)
+            failed += copy.storage.WriteFileAtomic(path, "during " + std::to_string(i)) ? 0 : 1;
         c.mend(copy, folder);
         EXPECT_EQ(failed, 20) << c.name;
-        EXPECT_EQ(CountContaining(copy.log.lines, "could not write"), 1) << c.name << ": one line, not one per write";
+        EXPECT_EQ(CountContaining(copy.log.lines, "could not write"), 1)
+            << c.name << ": one line, not one per write";
         EXPECT_EQ(CountContaining(copy.log.lines, c.logged), 1) << c.name;
         EXPECT_EQ(copy.storage.SaveProblem(), c.reason) << c.name;
         EXPECT_NE(copy.storage.SaveProblemVersion(), version) << c.name;
@@ -279,7 +290,8 @@ TEST(StorageGuard, AHostThatWasRefusedItsStorageSaysSoThroughTheSameStatus) {
     copy.storage.ReportSaveProblem("the browser refused to keep its storage");
     EXPECT_EQ(copy.storage.SaveProblem(), "the browser refused to keep its storage");
     EXPECT_NE(copy.storage.SaveProblemVersion(), version);
-    EXPECT_TRUE(copy.log.Contains("Storage: progress cannot be saved: the browser refused to keep its storage"));
+    EXPECT_TRUE(
+        copy.log.Contains("Storage: progress cannot be saved: the browser refused to keep its storage"));
 }
 
 // A new folder's entry lives in its parent: the parent is flushed before anything goes into it.

@@ -56,14 +56,17 @@ std::string FlipScript(const std::string& scratch) {
 
 // One copy: run after run until the time is up, each with a seed of its own, by turns a run of
 // autoplayed games (which stores top scores) and a run of switch flips (which writes all the time).
-void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clock::time_point end, Runs& runs) {
+void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clock::time_point end,
+              Runs& runs) {
     const std::string flips = FlipScript(scratch);
     for (int run = 0; Clock::now() < end; ++run) {
         const std::string seed = std::to_string(1 + copy + 2 * run);
-        std::vector<std::string> args = {ChildProcess::GameBinary(), "--headless", "--seed", seed, "--data-dir", data};
+        std::vector<std::string> args = {
+            ChildProcess::GameBinary(), "--headless", "--seed", seed, "--data-dir", data};
         const bool games = run % 2 == 1;
         if (games) {
-            args.insert(args.end(), {"--autoplay", "--games", std::to_string(1 + run % 2), "--seconds", "600"});
+            args.insert(args.end(),
+                        {"--autoplay", "--games", std::to_string(1 + run % 2), "--seconds", "600"});
         } else {
             args.insert(args.end(), {"--fps", "50", "--seconds", "2.5", "--input", flips});
         }
@@ -76,8 +79,9 @@ void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clo
                                     std::to_string(exit.code) + ": " + exit.err.substr(0, 400));
             continue;
         }
-        const bool inUse = exit.err.find("is in use by another copy of the game; this copy plays on without saving") !=
-                           std::string::npos;
+        const bool inUse =
+            exit.err.find("is in use by another copy of the game; this copy plays on without saving") !=
+            std::string::npos;
         const nlohmann::json summary = nlohmann::json::parse(exit.out, nullptr, false);
         if (summary.is_discarded()) {
             runs.problems.push_back("copy " + std::to_string(copy) + " seed " + seed + " gave no summary");
@@ -88,7 +92,8 @@ void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clo
             continue;
         }
         ++runs.saved;
-        for (const auto& game : summary["games"]) runs.best = std::max(runs.best, game["points"].get<int>());
+        for (const auto& game : summary["games"])
+            runs.best = std::max(runs.best, game["points"].get<int>());
         if (exit.err.find("could not write") != std::string::npos) {
             runs.problems.push_back("copy " + std::to_string(copy) + " seed " + seed + " failed a write");
         }
@@ -147,9 +152,11 @@ TEST(TwoCopies, OnOneFolderEverySaveSeenIsWholeAndTheTopScoreIsTheBestOfBoth) {
     watcher.join();
 
     for (const Runs& r : runs) {
-        for (const std::string& p : r.problems) ADD_FAILURE() << p;
+        for (const std::string& p : r.problems)
+            ADD_FAILURE() << p;
     }
-    for (const std::string& b : reads.broken) ADD_FAILURE() << "a save file that does not decode: " << b;
+    for (const std::string& b : reads.broken)
+        ADD_FAILURE() << "a save file that does not decode: " << b;
     EXPECT_GT(reads.contents, 1);
     EXPECT_GT(runs[0].saved + runs[1].saved, 0);
     EXPECT_GT(runs[0].inUse + runs[1].inUse, 0) << "the copies never met";
@@ -170,10 +177,11 @@ TEST(TwoCopies, OnOneFolderEverySaveSeenIsWholeAndTheTopScoreIsTheBestOfBoth) {
         EXPECT_FALSE(e.path().string().ends_with(".tmp")) << "a temporary file left behind: " << e.path();
     }
 
-    std::printf("two copies for %d s: runs that saved %d + %d, found the folder in use %d + %d; the save file "
-                "read %ld times, %d contents seen, %zu that did not decode; top score %d, best game %d + %d\n",
-                seconds, runs[0].saved, runs[1].saved, runs[0].inUse, runs[1].inUse, reads.reads, reads.contents,
-                reads.broken.size(), topScore, runs[0].best, runs[1].best);
+    std::printf(
+        "two copies for %d s: runs that saved %d + %d, found the folder in use %d + %d; the save file "
+        "read %ld times, %d contents seen, %zu that did not decode; top score %d, best game %d + %d\n",
+        seconds, runs[0].saved, runs[1].saved, runs[0].inUse, runs[1].inUse, reads.reads, reads.contents,
+        reads.broken.size(), topScore, runs[0].best, runs[1].best);
 }
 
 }  // namespace

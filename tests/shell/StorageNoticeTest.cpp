@@ -73,7 +73,8 @@ TEST(StorageNotice, SaysWhatAHostOrASecondCopyReports) {
     NoticeWorld second(folder.Path());
     EXPECT_FALSE(first.Shown());
     EXPECT_TRUE(second.Shown());
-    EXPECT_EQ(second.line->Text(), "Progress cannot be saved: another copy of the game is using its data folder");
+    EXPECT_EQ(second.line->Text(),
+              "Progress cannot be saved: another copy of the game is using its data folder");
 
     first.world.Service<Storage>().ReportSaveProblem("this browser keeps no storage for the page");
     first.world.Step(0.02f);
