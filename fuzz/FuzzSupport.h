@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Storage.h"
 
 namespace tumbler::fuzz {
 
@@ -41,11 +43,14 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
-    // Whatever the folder holds besides name.
-    bool HoldsOnly(std::string_view name) const {
+    // Whether the folder holds nothing but these names (and the lock every store's folder has).
+    bool HoldsOnly(std::initializer_list<std::string_view> names) const {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(path_, ec)) {
-            if (entry.path().filename() != name) return false;
+            const std::string name = entry.path().filename().string();
+            bool known = name == Storage::kLockFileName;
+            for (std::string_view n : names) known = known || name == n;
+            if (!known) return false;
         }
         return !ec;
     }

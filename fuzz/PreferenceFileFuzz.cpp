@@ -1,6 +1,6 @@
-// Hands any bytes to the preference store as its file. A damaged file must be reported with its
-// path and leave the store empty rather than half read; and whatever the store holds must come
-// back byte for byte from its own file.
+// Hands any bytes to the preference store as its file. Bad lines must be reported with the file's
+// path, the good ones kept; and whatever the store holds must come back byte for byte from its own
+// file.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,12 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool complained = false;
     const std::string first = Rewrite(folder, complained, [&](PreferenceStore& store) {
-        if (complained) Check(!store.HasKey(kMarker) && store.GetInt("TopScore", -1) == -1);
         // Whatever the file held under the marker, the store has changed and writes its own file.
         store.DeleteKey(kMarker);
         store.SetInt(kMarker, 1);
     });
-    Check(folder.HoldsOnly(PreferenceStore::kFileName));
+    Check(folder.HoldsOnly({PreferenceStore::kFileName}));
 
     // Off and on again: the store's own file reads back to the very same bytes.
     bool again = false;

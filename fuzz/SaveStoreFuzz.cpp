@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         savedInts = store.intCells;
         savedTexts = store.stringCells;
     }
-    Check(folder.HoldsOnly("playerData.save"));
+    Check(folder.HoldsOnly({"playerData.save", "playerData.save.damaged"}));
 
     // The file just written holds exactly both lists, and a fresh store loads them back.
     const std::string written = fuzz::ReadWhole(path);

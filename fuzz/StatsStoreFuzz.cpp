@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saved = stats.statLists;
     }
     Check(EasyStats::Instance == nullptr);
-    Check(folder.HoldsOnly("stats.dat"));
+    Check(folder.HoldsOnly({"stats.dat", "stats.dat.damaged"}));
 
     const std::string written = fuzz::ReadWhole(path);
     std::vector<StatsList> back;

@@ -9,6 +9,10 @@
 
 namespace tumbler {
 
+void TopScore::OnCreate() {
+    GetWorld().Service<PreferenceStore>().KeepMaximum(TOPSCORE_PLAYERPREF);
+}
+
 void TopScore::SubmitScore(std::int32_t score) {
     const std::int32_t stored = GetWorld().Service<PreferenceStore>().GetInt(TOPSCORE_PLAYERPREF, 0);
     if (stored < score)

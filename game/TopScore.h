@@ -20,6 +20,9 @@ public:
     // Set by the scene.
     TextLabel* Text = nullptr;
 
+    // The store keeps the larger of its top score and the one in its file at every write, so a
+    // better score another copy of the game stored is never written over.
+    void OnCreate() override;
     // Stores score when it beats the stored top score, then shows the stored top score.
     void SubmitScore(std::int32_t score);
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/LocalClock.h"
+#include "platform/SafeFile.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
 
@@ -72,25 +73,16 @@ void AppendJsonFloat(std::string& out, float value) {
     out += buf;
 }
 
-// The log opened for appending, or -1 with the reason. Never through a link (a planted one would
-// have the log written into its target), never waiting for a reader (a FIFO would hang the game),
-// never anything but a regular file.
+// The log opened for appending, or -1 with the reason: through the data files' safe open, so a
+// planted link is never followed, a FIFO never waited on, and nothing but a regular file written.
 int OpenForAppend(const std::string& path, struct stat& st, std::string& problem) {
-    const int flags = O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     // Readable too, for the one look at its last byte; a log that may only be written is fine.
-    int fd = ::open(path.c_str(), O_RDWR | flags, 0644);
+    int fd = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT, problem);
     if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_WRONLY | flags, 0644);
-    if (fd < 0) {
-        const int err = errno;
-        problem = err == ELOOP   ? std::string("is a symbolic link, which is not followed")
-                  : err == ENXIO ? std::string("is not a regular file")
-                                 : std::string("cannot be opened: ") + std::strerror(err);
-        return -1;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        fd = OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT, problem);
+    if (fd >= 0 && ::fstat(fd, &st) != 0) {
+        problem = std::strerror(errno);
         ::close(fd);
-        problem = "is not a regular file";
         return -1;
     }
     return fd;
@@ -146,7 +138,7 @@ bool HeadlessAnalytics::Append(const std::string& line) {
     }
     const std::string path = storage.PathOf(kFileName);
     auto refuse = [&](const std::string& problem) {
-        world_.Logger().Write("Analytics: \"" + path + "\" " + problem);
+        world_.Logger().Write("Analytics: \"" + path + "\" cannot be opened: " + problem);
         return false;
     };
     std::string problem;

@@ -1,6 +1,7 @@
 #include "platform/PreferenceStore.h"
 
 #include <charconv>
+#include <functional>
 
 #include "platform/Storage.h"
 #include "platform/World.h"
@@ -58,14 +59,35 @@ void PreferenceStore::Load() {
     if (storage_.DataFolder().empty()) return;
     const std::string path = storage_.PathOf(kFileName);
     std::string text;
-    if (!storage_.ReadFile(path, text)) return;
+    const Storage::ReadResult read = storage_.Read(path, kMaxFileBytes, text);
+    if (read.status == Storage::ReadResult::Status::Missing) return;
+    // The store loads when it is made and again when a host has set the folder: the same file is
+    // reported once.
+    const bool reported = reported_ == path + '\n' + (read.Ok() ? text : read.why);
+    reported_ = path + '\n' + (read.Ok() ? text : read.why);
+    if (!read.Ok()) {
+        storage_.Protect(path, std::string(kFileName) + " cannot be read");
+        if (reported) return;
+        // What cannot be read may still hold the player's choices: it is kept as it is.
+        log_.Write("PreferenceStore: \"" + path + "\" cannot be read: " + read.why +
+                   "; playing with default preferences, and the file is not written over");
+        return;
+    }
+    values_ = Parse(text, [&](int line, const std::string& why) {
+        if (!reported) {
+            log_.Write("PreferenceStore: \"" + path + "\" line " + std::to_string(line) + ": " + why +
+                       "; the line is skipped");
+        }
+    });
+}
+
+// Every line that reads is kept; the others are reported one by one and left out.
+std::map<std::string, int, std::less<>> PreferenceStore::Parse(
+    std::string_view text, const std::function<void(int, const std::string&)>& bad) {
     std::map<std::string, int, std::less<>> read;
     std::size_t pos = 0;
     int lineNo = 0;
-    auto bad = [&](const std::string& why) {
-        log_.Write("PreferenceStore: \"" + path + "\" line " + std::to_string(lineNo) + ": " + why +
-                   "; starting with empty preferences");
-    };
+    if (text.empty()) bad(1, "empty file");
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
@@ -73,25 +95,55 @@ void PreferenceStore::Load() {
         pos = end + 1;
         ++lineNo;
         if (lineNo == 1) {
-            if (line != kHeader) return bad("expected the header \"" + std::string(kHeader) + "\"");
-            continue;
+            if (line != kHeader) bad(1, "expected the header \"" + std::string(kHeader) + "\"");
+            // A file without its header may still be ours, its first line damaged: read on.
+            if (line == kHeader || line.find('\t') == std::string_view::npos) continue;
         }
         if (line.empty()) continue;
         std::size_t tab = line.find('\t');
         int value = 0;
         std::string key;
-        if (tab == std::string_view::npos) return bad("expected a number, a tab and a key");
+        if (tab == std::string_view::npos) {
+            bad(lineNo, "expected a number, a tab and a key");
+            continue;
+        }
         auto r = std::from_chars(line.data(), line.data() + tab, value);
-        if (r.ec != std::errc() || r.ptr != line.data() + tab) return bad("expected a 32-bit integer");
-        if (!Unescape(line.substr(tab + 1), key)) return bad("bad escape in key");
+        if (r.ec != std::errc() || r.ptr != line.data() + tab) {
+            bad(lineNo, "expected a 32-bit integer");
+            continue;
+        }
+        if (!Unescape(line.substr(tab + 1), key)) {
+            bad(lineNo, "bad escape in key");
+            continue;
+        }
         read[key] = value;
     }
-    if (lineNo == 0) return bad("empty file");
-    values_ = std::move(read);
+    return read;
 }
+
+void PreferenceStore::KeepMaximum(std::string_view key) { maximumKeys_.emplace(key); }
 
 void PreferenceStore::Save() {
     if (!dirty_ || storage_.DataFolder().empty()) return;
+    if (!storage_.CanWrite()) {
+        dirty_ = false;
+        return;
+    }
+    const std::string path = storage_.PathOf(kFileName);
+    if (!maximumKeys_.empty()) {
+        // Another writer of the folder (a copy that ran while this one read its file) may have
+        // stored a better value since: it is not thrown away.
+        std::string text;
+        if (storage_.Read(path, kMaxFileBytes, text).Ok()) {
+            const auto onDisk = Parse(text, [](int, const std::string&) {});
+            for (const std::string& key : maximumKeys_) {
+                auto disk = onDisk.find(key);
+                if (disk == onDisk.end()) continue;
+                auto mine = values_.find(key);
+                if (mine == values_.end() || mine->second < disk->second) values_[key] = disk->second;
+            }
+        }
+    }
     std::string text(kHeader);
     text += '\n';
     for (const auto& [key, value] : values_) {
@@ -101,8 +153,8 @@ void PreferenceStore::Save() {
         text += '\n';
     }
     // A failed write is logged once by the storage; the values stay in memory and the next change
-    // tries again, rather than retrying (and logging) every frame.
-    storage_.WriteFileAtomic(storage_.PathOf(kFileName), text);
+    // tries again, rather than retrying every frame.
+    storage_.WriteFileAtomic(path, text);
     dirty_ = false;
 }
 

@@ -1,8 +1,17 @@
 #pragma once
 // The game's private data folder. Every write replaces a file atomically (temporary file in the same
 // folder, flush, rename, flush the folder), so a crash leaves the old file or the new one, never half.
+//
+// One copy of the game owns a folder at a time: setting the folder takes an advisory lock on a lock
+// file in it, held as long as this storage lives. A second copy on the same folder reads what is
+// there but writes nothing, and says so. Files are opened without following links and only when
+// they are regular files. Why progress cannot be kept, if it cannot, is the storage status: logged
+// once, shown to the player by the start screen's notice, and cleared when writes work again.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,21 +24,53 @@ class Log;
 class Storage : public WorldService {
 public:
     explicit Storage(World& world);
+    ~Storage() override;
 
-    // Creates the folder when missing and removes temporaries a crash left behind. Returns false (and
-    // logs why) when the folder cannot be made; writes then fail and reads find nothing.
+    // Creates the folder when missing (flushing each new folder's parent), takes the folder's lock
+    // and, holding it, removes temporaries a crash left behind. Returns false (and logs why) when the
+    // folder cannot be made; writes then fail and reads find nothing. A folder another copy holds is
+    // used read-only: true is returned, and CanWrite says false.
     bool SetDataFolder(std::string folder);
     const std::string& DataFolder() const { return folder_; }
     // The folder, a slash and the name: where the game's files live; empty while no folder is set.
     std::string PathOf(std::string_view name) const;
 
     bool Exists(const std::string& path) const;
-    // Reads the whole file; false when it is missing or unreadable.
+
+    struct ReadResult {
+        enum class Status { Read, Missing, TooLarge, Refused, Unreadable };
+        Status status = Status::Missing;
+        // For TooLarge, Refused (a link, a FIFO, a folder...) and Unreadable (permissions, I/O): why.
+        std::string why;
+        bool Ok() const { return status == Status::Read; }
+    };
+    // Reads the whole file, refusing one larger than maxBytes before reading any of it.
+    ReadResult Read(const std::string& path, std::size_t maxBytes, std::string& out) const;
+    // Reads the whole file; false when it is missing, unreadable or not a regular file.
     bool ReadFile(const std::string& path, std::string& out) const;
-    // Replaces the file with bytes, atomically. On failure the old file is untouched and the reason
-    // is logged with the path.
+
+    // Replaces the file with bytes, atomically. On failure the old file is untouched; the first
+    // failure of a run of failures is logged with the path and sets the status, later ones are quiet
+    // until a write works again. False without a word for a protected path or a folder held by
+    // another copy (both were said once already).
     bool WriteFileAtomic(const std::string& path, std::string_view bytes);
     bool Remove(const std::string& path);
+    // Renames path to path + suffix, replacing an older file of that name: a damaged file kept for
+    // the player before a write replaces it. Logged either way; false when it could not be moved.
+    bool MoveAside(const std::string& path, std::string_view suffix);
+    // A file this run must never replace (one it could not read): writes to it are refused, and
+    // why, which names it, becomes the status.
+    void Protect(const std::string& path, std::string why);
+
+    // Whether this copy may write into its folder (false while another copy holds it).
+    bool CanWrite() const { return !inUse_; }
+    // Why progress cannot be saved, in a few words for the player ("the disk is full"), or empty.
+    const std::string& SaveProblem() const { return lasting_.empty() ? failing_ : lasting_; }
+    // Grows at every change of SaveProblem, so a display can notice one without comparing texts.
+    std::uint32_t SaveProblemVersion() const { return problemVersion_; }
+    // A host that was refused its storage (no persistent storage in a browser...) says so here; it
+    // stays for the run.
+    void ReportSaveProblem(std::string why);
 
     // The web host syncs its persistent file system after every write.
     void SetAfterWriteHook(std::function<void(const std::string&)> hook) { afterWrite_ = std::move(hook); }
@@ -38,15 +79,34 @@ public:
         if (afterWrite_)
             afterWrite_(path);
     }
+    // Tests stand in for fsync to see what is flushed and to make flushes fail.
+    void SetSyncCall(std::function<int(int fd)> sync) { sync_ = std::move(sync); }
 
     static constexpr std::string_view kTempSuffix = ".tmp";
+    static constexpr std::string_view kLockFileName = "tumbler.lock";
 
 private:
+    bool MakeFolders(const std::string& folder);
+    bool SyncFolder(const std::string& folder, const std::string& what);
+    void TakeLock();
+    void ReleaseLock();
     void CleanStrayTemporaries();
+    int CreateTemporary(const std::string& path, std::string& tmp, std::string& why);
+    void WriteFailed(const std::string& path, const char* step, int err);
+    void WriteWorked();
+    void SetLasting(std::string why);
 
     Log& log_;
     std::string folder_;
+    int lockFd_ = -1;
+    bool inUse_ = false;
+    std::set<std::string, std::less<>> protected_;
+    std::string lasting_;  // for the whole run: another copy holds the folder, a file is protected
+    std::string failing_;  // while writes fail
+    std::uint32_t problemVersion_ = 0;
+    std::uint32_t temporaries_ = 0;
     std::function<void(const std::string&)> afterWrite_;
+    std::function<int(int)> sync_;
 };
 
 }  // namespace tumbler

@@ -20,6 +20,7 @@
 #include "scene/SceneParts.h"
 #include "scene/assets/Primitives.h"
 #include "scene/ui/UiFactory.h"
+#include "shell/StorageNotice.h"
 
 namespace tumbler {
 
@@ -142,6 +143,16 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     ui.Label(prompt, "HOLD TO SMASH", 44, ColorF::White());
     prompt.AddComponent<Pulse>();
     game.m_tapToPlay = &prompt;
+
+    // Under the prompt, while progress cannot be saved: why, in one small line.
+    SceneNode& notice = world.CreateNode("StorageNotice", &canvasNode);
+    SceneNode& noticeLine = ui.Rect(notice, "StorageNoticeLine", Anchor::Bottom(), {560, 70}, {0, 235});
+    TextLabel& noticeText = ui.Label(noticeLine, "", 20, ColorF(1, 1, 1, 0.85f));
+    noticeText.wordWrap = true;
+    noticeLine.SetActive(false);
+    StorageNotice& storageNotice = notice.AddComponent<StorageNotice>();
+    storageNotice.Text = &noticeText;
+    storageNotice.ShownWith = &prompt;
 
     // Written as the top score refreshes it ("TOP", a line break, the score), from the stored score, so
     // that it reads the same before the first game of a run has ended as after.

@@ -233,6 +233,16 @@ void EasySaveData::SaveInternal() {
         Report("no data folder is set, so the save file is not written");
         return;
     }
+    if (!Files().CanWrite())
+        return;
+    if (damaged_) {
+        // The file that did not load may still be mended by hand: kept before it is replaced.
+        damaged_ = false;
+        if (!Files().MoveAside(path, kDamagedSuffix)) {
+            Files().Protect(path, "playerData.save is damaged and could not be kept");
+            return;
+        }
+    }
     std::string bytes;
     SaveStreamCodec::AppendIntCells(bytes, intCells);
     SaveStreamCodec::AppendStringCells(bytes, stringCells);
@@ -242,21 +252,34 @@ void EasySaveData::SaveInternal() {
 
 void EasySaveData::LoadInternal() {
     const std::string path = SavePath();
-    if (path.empty() || !Files().Exists(path))
+    if (path.empty())
         return;
     std::string bytes;
-    if (!Files().ReadFile(path, bytes)) {
-        Report("\"" + path + "\" could not be read");
+    const Storage::ReadResult read = Files().Read(path, kMaxFileBytes, bytes);
+    using Status = Storage::ReadResult::Status;
+    if (read.status == Status::Missing)
+        return;
+    if (read.status == Status::TooLarge) {
+        Report("\"" + path + "\" is refused: " + read.why);
+        damaged_ = true;
+        return;
+    }
+    if (!read.Ok()) {
+        Report("\"" + path + "\" cannot be read: " + read.why +
+               "; playing with defaults, and the file is not written over");
+        Files().Protect(path, "playerData.save cannot be read");
         return;
     }
     std::size_t position = 0;
     std::string error;
     if (!SaveStreamCodec::ReadIntCells(bytes, position, intCells, error)) {
         Report("the integer cells of \"" + path + "\" could not be decoded: " + error);
+        damaged_ = true;
         return;
     }
     if (position < bytes.size() && !SaveStreamCodec::ReadStringCells(bytes, position, stringCells, error)) {
         Report("the text cells of \"" + path + "\" could not be decoded: " + error);
+        damaged_ = true;
     }
 }
 

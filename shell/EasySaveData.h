@@ -6,6 +6,7 @@
 // The static operations act on Instance, the one store (set by its constructor, cleared when it is
 // destroyed); without a store they do nothing and return their defaults.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ public:
     // Put before every id; absent (adding nothing) until a game sets it.
     static std::optional<std::string> SaveDataPrefix;
     static constexpr std::string_view kFileName = "/playerData.save";
+    // Far above any real save file; a larger one is refused before it is read.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+    // A save file that did not decode is renamed so, the newest kept, before the first write.
+    static constexpr std::string_view kDamagedSuffix = ".damaged";
 
     // Insertion order. The scene may fill them before the creation step: they are what the store
     // holds when there is no save file.
@@ -85,6 +90,9 @@ private:
     const StringCell* FindString(std::string_view id) const;
     Storage& Files() const;
     void Report(const std::string& message) const;
+
+    // The file on disk did not decode: it is moved aside before the first write replaces it.
+    bool damaged_ = false;
 };
 
 }  // namespace tumbler

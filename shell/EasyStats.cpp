@@ -118,22 +118,31 @@ std::string EasyStats::StatsPath() const {
 
 void EasyStats::LoadInternal() {
     const std::string path = StatsPath();
-    if (path.empty() || m_forceReset || !Files().Exists(path)) {
+    std::string bytes;
+    using Status = Storage::ReadResult::Status;
+    const Storage::ReadResult read =
+        path.empty() || m_forceReset ? Storage::ReadResult{} : Files().Read(path, kMaxFileBytes, bytes);
+    if (read.status == Status::Missing) {
         statLists.clear();
         // The list operations act on Instance; loading works on this store even before it is one.
         statLists.emplace_back("all");
         statLists.emplace_back("session");
         statLists.emplace_back("game");
+    } else if (read.status == Status::TooLarge) {
+        Report("\"" + path + "\" is refused: " + read.why);
+        damaged_ = true;
+        return;
+    } else if (!read.Ok()) {
+        Report("\"" + path + "\" cannot be read: " + read.why +
+               "; the statistics start from the scene's, and the file is not written over");
+        Files().Protect(path, "stats.dat cannot be read");
+        return;
     } else {
-        std::string bytes;
-        if (!Files().ReadFile(path, bytes)) {
-            Report("\"" + path + "\" could not be read");
-            return;
-        }
         std::size_t position = 0;
         std::string error;
         if (!SaveStreamCodec::ReadStatsLists(bytes, position, statLists, error)) {
             Report("\"" + path + "\" could not be decoded: " + error);
+            damaged_ = true;
             return;
         }
     }
@@ -148,6 +157,16 @@ void EasyStats::SaveInternal() {
     if (path.empty()) {
         Report("no data folder is set, so the statistics file is not written");
         return;
+    }
+    if (!Files().CanWrite())
+        return;
+    if (damaged_) {
+        // The file that did not load may still be mended by hand: kept before it is replaced.
+        damaged_ = false;
+        if (!Files().MoveAside(path, kDamagedSuffix)) {
+            Files().Protect(path, "stats.dat is damaged and could not be kept");
+            return;
+        }
     }
     std::string bytes;
     SaveStreamCodec::AppendStatsLists(bytes, statLists);

@@ -7,6 +7,7 @@
 // The first store created becomes Instance; later ones remove their node. The static operations
 // act on Instance and do nothing without one.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ class EasyStats : public Component {
 public:
     static EasyStats* Instance;
     static constexpr std::string_view kFileName = "/stats.dat";
+    // Far above any real statistics file; a larger one is refused before it is read.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+    // A statistics file that did not decode is renamed so, the newest kept, before the first write.
+    static constexpr std::string_view kDamagedSuffix = ".damaged";
 
     // In creation order; the scene may fill them.
     std::vector<StatsList> statLists;
@@ -57,6 +62,9 @@ private:
     StatsList* FindList(std::string_view listId);
     Storage& Files() const;
     void Report(const std::string& message) const;
+
+    // The file on disk did not decode: it is moved aside before the first write replaces it.
+    bool damaged_ = false;
 };
 
 }  // namespace tumbler

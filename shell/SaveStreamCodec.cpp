@@ -132,10 +132,10 @@ void AppendListStream(std::string& out, const ClassLayout& layout, std::string_v
 
 // What the framework knows of our classes by reflection when a writer leaves the member types out:
 // the integers are raw Int32 values; everything else is a record.
-void KnownMemberTypes(std::string_view className, nrbf::MemberInfo& member) {
+void KnownMemberTypes(std::string_view className, std::string_view name, nrbf::MemberInfo& member) {
     const bool list = className.starts_with("System.Collections.Generic.List`1[[");
     const bool cell = NrbfListReader::IsClassNamed(className, SaveTypeNames::kIntCell);
-    if ((list && (member.name == "_size" || member.name == "_version")) || (cell && member.name == "Value")) {
+    if ((list && (name == "_size" || name == "_version")) || (cell && name == "Value")) {
         member.type = BinaryType::Primitive;
         member.primitive = PrimitiveType::Int32;
     }
@@ -151,6 +151,12 @@ bool ReadStream(std::string_view bytes, std::size_t& position, std::string& erro
         return false;
     const std::size_t budget =
         (end - position) * SaveStreamCodec::kExpansionLimit + SaveStreamCodec::kExpansionAllowance;
+    // Measured first, so that a stream whose lists would not fit is refused before they are made.
+    NrbfListReader measure(graph, budget, true);
+    if (!read(measure)) {
+        error = measure.Error();
+        return false;
+    }
     NrbfListReader reader(graph, budget);
     if (!read(reader)) {
         error = reader.Error();
@@ -166,13 +172,15 @@ bool ReadIntCellList(NrbfListReader& r, const nrbf::Value& listValue, std::vecto
     if (list == nullptr || !r.Items(*list, SaveTypeNames::kIntCell, items))
         return false;
     out.clear();
-    out.reserve(items.size());
+    if (!r.Measuring())
+        out.reserve(items.size());
     for (const Object* item : items) {
         std::optional<std::string> id;
         std::int32_t value = 0;
         if (!r.Text(*item, "Id", id) || !r.Int32(*item, "Value", value))
             return false;
-        out.emplace_back(std::move(id).value_or(std::string()), value);
+        if (!r.Measuring())
+            out.emplace_back(std::move(id).value_or(std::string()), value);
     }
     return true;
 }
@@ -210,13 +218,15 @@ bool SaveStreamCodec::ReadStringCells(std::string_view bytes, std::size_t& posit
         std::vector<const Object*> items;
         if (list == nullptr || !r.Items(*list, SaveTypeNames::kStringCell, items))
             return false;
-        cells.reserve(items.size());
+        if (!r.Measuring())
+            cells.reserve(items.size());
         for (const Object* item : items) {
             std::optional<std::string> id;
             std::optional<std::string> value;
             if (!r.Text(*item, "Id", id) || !r.Text(*item, "Value", value))
                 return false;
-            cells.emplace_back(std::move(id).value_or(std::string()), std::move(value));
+            if (!r.Measuring())
+                cells.emplace_back(std::move(id).value_or(std::string()), std::move(value));
         }
         return true;
     };
@@ -234,7 +244,8 @@ bool SaveStreamCodec::ReadStatsLists(std::string_view bytes, std::size_t& positi
         std::vector<const Object*> items;
         if (root == nullptr || !r.Items(*root, SaveTypeNames::kStatsList, items))
             return false;
-        lists.reserve(items.size());
+        if (!r.Measuring())
+            lists.reserve(items.size());
         for (const Object* item : items) {
             std::optional<std::string> listId;
             if (!r.Text(*item, "ListId", listId))
@@ -246,7 +257,8 @@ bool SaveStreamCodec::ReadStatsLists(std::string_view bytes, std::size_t& positi
             // A list whose stats were never made reads as empty, as a fresh StatsList is.
             if (stats->kind != nrbf::Value::Kind::Null && !ReadIntCellList(r, *stats, list.stats))
                 return false;
-            lists.push_back(std::move(list));
+            if (!r.Measuring())
+                lists.push_back(std::move(list));
         }
         return true;
     };

@@ -297,7 +297,7 @@ bool NrbfDecoder::ReadClass(RecordType type, NewObject& made) {
             return false;
         if (!typed && hint_ != nullptr) {
             for (MemberInfo& m : meta.members)
-                hint_(meta.name, m);
+                hint_(meta.name, graph_.Name(m), m);
         }
         if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
             std::int32_t library = 0;
@@ -333,7 +333,9 @@ bool NrbfDecoder::ReadClassInfo(ClassMetadata& meta, std::int32_t& id) {
     }
     meta.members.resize(static_cast<std::size_t>(count));
     for (MemberInfo& m : meta.members) {
-        if (!in_.LengthPrefixedString(m.name))
+        std::string_view name;
+        m.nameAt = static_cast<std::uint32_t>(in_.Position());
+        if (!in_.LengthPrefixedString(name))
             return Fail("truncated member name, or it is not UTF-8");
     }
     return true;
@@ -486,11 +488,7 @@ bool NrbfDecoder::ReadPrimitive(PrimitiveType type, Value& value) {
         std::string_view raw;
         if (!in_.Bytes(static_cast<std::size_t>(size), raw))
             return false;
-        std::uint64_t bits = 0;
-        for (int i = size - 1; i >= 0; --i) {
-            bits = (bits << 8) | static_cast<std::uint8_t>(raw[static_cast<std::size_t>(i)]);
-        }
-        value = Value::Prim(type, bits);
+        value = Value::Prim(type, static_cast<std::uint32_t>(raw.data() - graph_.source.data()));
         return true;
     }
     // Char and Decimal are kept as their kind only; no save file uses their values.

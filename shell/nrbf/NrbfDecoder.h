@@ -21,7 +21,7 @@ namespace tumbler::nrbf {
 // Class records without member types leave the types to what the reader knows of the class: a
 // hint sets member.type (and member.primitive) for the members it knows; the rest stay Object, read
 // as records.
-using MemberTypeHint = void (*)(std::string_view className, MemberInfo& member);
+using MemberTypeHint = void (*)(std::string_view className, std::string_view memberName, MemberInfo& member);
 
 class NrbfDecoder {
 public:

@@ -17,22 +17,27 @@
 
 namespace tumbler::nrbf {
 
-// A member or element value: null, a primitive held in its raw little-endian bits, or the id of an
-// object (also for objects written inline, which carry an id of their own).
+// A member or element value: null, a primitive (where its raw little-endian bytes stand in the
+// stream), or the id of an object (also for objects written inline, which carry an id of their own).
+// Eight bytes, for a value that takes as little as one byte of the stream.
 struct Value {
     enum class Kind : std::uint8_t { Null, Primitive, Reference };
     Kind kind = Kind::Null;
     PrimitiveType primitive = PrimitiveType::None;
-    std::int32_t reference = 0;
-    std::uint64_t bits = 0;
+    // Reference: the object id, as its bits. Primitive: the offset of its bytes in the stream.
+    std::uint32_t at = 0;
+
+    std::int32_t Id() const { return static_cast<std::int32_t>(at); }
 
     static Value Null() { return {}; }
-    static Value Ref(std::int32_t id) { return {Kind::Reference, PrimitiveType::None, id, 0}; }
-    static Value Prim(PrimitiveType t, std::uint64_t raw) { return {Kind::Primitive, t, 0, raw}; }
+    static Value Ref(std::int32_t id) { return {Kind::Reference, PrimitiveType::None, static_cast<std::uint32_t>(id)}; }
+    static Value Prim(PrimitiveType t, std::uint32_t offset) { return {Kind::Primitive, t, offset}; }
 };
 
+// A member's name is kept as where it stands in the stream (its length prefix), so a class of many
+// members costs a few bytes of memory per byte of its record.
 struct MemberInfo {
-    std::string_view name;
+    std::uint32_t nameAt = 0;
     BinaryType type = BinaryType::Object;  // what a member without type information is read as
     PrimitiveType primitive = PrimitiveType::None;
 };
@@ -87,6 +92,28 @@ public:
     }
     std::uint32_t Length(const Object& o) const { return o.a; }
     std::string_view Text(const Object& o) const { return source.substr(o.a, o.b); }
+    // The decoder checked the prefix and the text when it read them.
+    std::string_view Name(const MemberInfo& m) const {
+        std::size_t at = m.nameAt;
+        std::size_t length = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            const auto byte = static_cast<std::uint8_t>(source[at++]);
+            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                break;
+        }
+        return source.substr(at, length);
+    }
+    // A primitive value's raw bits, little-endian as the stream holds them (0 for Char and Decimal,
+    // whose values are not kept).
+    std::uint64_t Bits(const Value& v) const {
+        const int size = FixedSizeOf(v.primitive);
+        std::uint64_t bits = 0;
+        for (int i = size - 1; i >= 0; --i) {
+            bits = (bits << 8) | static_cast<std::uint8_t>(source[v.at + static_cast<std::size_t>(i)]);
+        }
+        return bits;
+    }
 };
 
 }  // namespace tumbler::nrbf

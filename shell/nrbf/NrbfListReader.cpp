@@ -46,7 +46,7 @@ bool NrbfListReader::Charge(std::size_t bytes) {
 const Object* NrbfListReader::Resolve(const Value& value) const {
     if (value.kind != Value::Kind::Reference)
         return nullptr;
-    return graph_.Find(value.reference);
+    return graph_.Find(value.Id());
 }
 
 const Value* NrbfListReader::Member(const Object& object, std::string_view member) {
@@ -56,7 +56,7 @@ const Value* NrbfListReader::Member(const Object& object, std::string_view membe
     }
     const ClassMetadata& meta = graph_.MetadataOf(object);
     for (std::size_t i = 0; i < meta.members.size(); ++i) {
-        if (meta.members[i].name == member)
+        if (graph_.Name(meta.members[i]) == member)
             return &graph_.Members(object)[i];
     }
     Fail(std::string(meta.name) + " has no member " + std::string(member));
@@ -67,7 +67,7 @@ const Object* NrbfListReader::List(const Value& value, std::string_view classNam
     const Object* list = Resolve(value);
     if (list == nullptr) {
         Fail(value.kind == Value::Kind::Reference
-                 ? "reference to an unknown object " + std::to_string(value.reference)
+                 ? "reference to an unknown object " + std::to_string(value.Id())
                  : "no list where a list of " + std::string(className) + " belongs");
         return nullptr;
     }
@@ -125,7 +125,7 @@ bool NrbfListReader::Text(const Object& object, std::string_view member, std::op
     const Object* text = Resolve(*v);
     if (text == nullptr && v->kind == Value::Kind::Reference) {
         return Fail("member " + std::string(member) + " of object " + std::to_string(object.id) +
-                    " refers to an unknown object " + std::to_string(v->reference));
+                    " refers to an unknown object " + std::to_string(v->Id()));
     }
     if (text == nullptr || text->kind != Object::Kind::String) {
         return Fail("member " + std::string(member) + " of object " + std::to_string(object.id) +
@@ -134,7 +134,10 @@ bool NrbfListReader::Text(const Object& object, std::string_view member, std::op
     const std::string_view chars = graph_.Text(*text);
     if (!Charge(kRecordCost + chars.size()))
         return false;
-    out.emplace(chars);
+    if (measuring_)
+        out.emplace();
+    else
+        out.emplace(chars);
     return true;
 }
 
@@ -146,7 +149,7 @@ bool NrbfListReader::Int32(const Object& object, std::string_view member, std::i
         return Fail("member " + std::string(member) + " of object " + std::to_string(object.id) +
                     " is not an Int32");
     }
-    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v->bits));
+    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(graph_.Bits(*v)));
     return true;
 }
 

@@ -17,8 +17,13 @@ namespace tumbler::nrbf {
 
 class NrbfListReader {
 public:
-    // budget: bytes of texts and records the reader may make in all.
-    NrbfListReader(const Graph& graph, std::size_t budget) : graph_(graph), budget_(budget) {}
+    // budget: bytes of texts and records the reader may make in all. A measuring reader charges the
+    // budget as the real one would but makes no texts, and its caller keeps nothing: a stream is
+    // measured whole before any of its data is made, so one that would not fit costs nothing.
+    NrbfListReader(const Graph& graph, std::size_t budget, bool measuring = false)
+        : graph_(graph), budget_(budget), measuring_(measuring) {}
+
+    bool Measuring() const { return measuring_; }
 
     Value Root() const { return Value::Ref(graph_.rootId); }
     // The list the value refers to, when it is a List`1 of className. A null value is refused too.
@@ -45,6 +50,7 @@ private:
 
     const Graph& graph_;
     std::size_t budget_;
+    bool measuring_;
     std::string error_;
 };
 

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -83,6 +85,25 @@ TEST(TopScoreStoreTest, TheTopScoreOutlivesTheRunAndStaysOutOfTheSaveFile) {
     later.Start();
     EXPECT_EQ(later.world.Service<PreferenceStore>().GetInt("TopScore", -1), 21);
     EXPECT_EQ(EasySaveData::GetIntValue("TopScore", -1), -1);
+}
+
+// A better score another copy of the game stored while this one played (a folder whose lock could
+// not be taken) outlives this one's next write: the file keeps the best of both.
+TEST(TopScoreStoreTest, ABetterScoreStoredMeanwhileIsNotWrittenOver) {
+    TempFolder folder;
+    ShellWorld w(folder.Path());
+    w.Start();
+    TopScore& top = w.world.CreateNode("TopScore").AddComponent<TopScore>();
+    top.SubmitScore(100);
+    w.world.Step(0.02f);
+    const std::string file = w.world.Service<Storage>().PathOf(PreferenceStore::kFileName);
+    std::ofstream(file, std::ios::trunc) << "tumbler-preferences 1\n241\tTopScore\n";
+    top.SubmitScore(182);
+    w.world.Step(0.02f);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("241\tTopScore\n"), std::string::npos) << text;
+    EXPECT_EQ(w.world.Service<PreferenceStore>().GetInt("TopScore"), 241);
 }
 
 }  // namespace

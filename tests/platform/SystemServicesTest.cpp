@@ -146,7 +146,9 @@ TEST_F(AnalyticsTest, AFullLogMovesAsideOnceAndANewOneStarts) {
     std::string kept;
     world.Service<Storage>().ReadFile(old.string(), kept);
     EXPECT_TRUE(kept == full) << "the full log is kept whole as the one old file";
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 2) << "only two files";
+    EXPECT_TRUE(fs::exists(logFile) && fs::exists(old));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 3)
+        << "only the two logs beside the folder's lock";
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -167,30 +169,30 @@ TEST_F(AnalyticsTest, ALinkOrASpecialFileAtTheLogsNameIsRefused) {
              std::ofstream(secret, std::ios::binary) << "a private key\n";
              fs::create_symlink(secret, logFile);
          },
-         "is a symbolic link, which is not followed",
+         "cannot be opened: it is a symbolic link",
          [&] {
              std::string text;
              world.Service<Storage>().ReadFile(secret.string(), text);
              return fs::is_symlink(logFile) && text == "a private key\n";
          }},
         {"a link to nothing", [&] { fs::create_symlink(secret, logFile); },
-         "is a symbolic link, which is not followed",
+         "cannot be opened: it is a symbolic link",
          [&] { return fs::is_symlink(logFile) && !fs::exists(secret); }},
         {"a FIFO nobody reads", [&] { ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0); },
-         "is not a regular file", [&] { return fs::is_fifo(logFile); }},
+         "cannot be opened: it is not a regular file (a FIFO)", [&] { return fs::is_fifo(logFile); }},
         {"a FIFO with a reader",
          [&] {
              ASSERT_EQ(::mkfifo(logFile.c_str(), 0600), 0);
              reader = ::open(logFile.c_str(), O_RDONLY | O_NONBLOCK);
          },
-         "is not a regular file",
+         "cannot be opened: it is not a regular file (a FIFO)",
          [&] {
              char c;
              const bool empty = ::read(reader, &c, 1) <= 0;
              ::close(reader);
              return fs::is_fifo(logFile) && empty;
          }},
-        {"a folder", [&] { fs::create_directory(logFile); }, "cannot be opened: Is a directory",
+        {"a folder", [&] { fs::create_directory(logFile); }, "cannot be opened: it is not a regular file (a folder)",
          [&] { return fs::is_directory(logFile) && fs::is_empty(logFile); }},
     };
     for (const Case& c : cases) {

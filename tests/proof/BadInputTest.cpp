@@ -7,6 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -43,10 +50,20 @@ struct BadInput {
     std::string mayChange = "";
     std::vector<std::string> env = {};
     bool headless = true;
+    // Run as on a full disk: no file may grow (the game's own output goes through pipes).
+    bool fullDisk = false;
+    // Another copy holds the data folder's lock for the whole run.
+    bool folderInUse = false;
     // Run as a user other than the folder's owner (root is let into any folder): under setpriv
     // when the test runs as root.
     bool asOtherUser = false;
 };
+
+int CountOf(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
 
 std::string StatsFile() {
     std::string bytes;
@@ -119,10 +136,58 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"PreferenceStore: \"",
-          "/preferences.txt\" line 2: expected a number, a tab and a key; starting with "
-          "empty preferences"},
+         {"PreferenceStore: \"", "/preferences.txt\" line 2: expected a number, a tab and a key; the line is skipped"},
          "preferences.txt"},
+        {"a FIFO in the preference file's place",
+         [](const Layout& r) {
+             Valid(r);
+             fs::remove(r.data + "/preferences.txt");
+             ::mkfifo((r.data + "/preferences.txt").c_str(), 0644);
+             return std::vector<std::string>{};
+         },
+         0,
+         {"PreferenceStore: \"", "/preferences.txt\" cannot be read: it is not a regular file (a FIFO); playing with "
+                                 "default preferences, and the file is not written over"}},
+        {"a preference file of 2 MB",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.data + "/preferences.txt", kPreferences + std::string(2 << 20, '#'));
+             return std::vector<std::string>{};
+         },
+         0,
+         {"/preferences.txt\" cannot be read: it is larger than 65536 bytes"}},
+        {"a save file that is a link to another file",
+         [](const Layout& r) {
+             Valid(r);
+             fs::rename(r.data + "/playerData.save", r.root + "/elsewhere.save");
+             fs::create_symlink(r.root + "/elsewhere.save", r.data + "/playerData.save");
+             return std::vector<std::string>{};
+         },
+         0,
+         {"EasySaveData: \"", "/playerData.save\" cannot be read: it is a symbolic link; playing with defaults, and "
+                              "the file is not written over"}},
+        {"a save file of 2 MB is kept aside",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.data + "/playerData.save", std::string(2 << 20, 'x'));
+             return std::vector<std::string>{};
+         },
+         0,
+         {"/playerData.save\" is refused: it is larger than 1048576 bytes", "Storage: kept \"",
+          "/playerData.save\" as \""},
+         "playerData.save"},
+        {"a data folder another copy of the game is using",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{};
+         },
+         0,
+         {"\" is in use by another copy of the game; this copy plays on without saving"},
+         "",
+         {},
+         true,
+         false,
+         true},
         {"a content value of the wrong type",
          [](const Layout& r) {
              Valid(r);
@@ -201,14 +266,21 @@ std::vector<BadInput> Cases() {
         {"a data folder the save file cannot be written to",
          [](const Layout& r) {
              Valid(r);
-             // A folder where the temporary file must go: root or not, no write can replace it.
+             // A folder left where a temporary file once was cannot be cleared away; and with no room
+             // to grow a file, root or not, no write can replace the save file.
              fs::create_directories(r.data + "/playerData.save.tmp/blocked");
-             test::WriteBytes(r.script, "0.1 button ButtonPause\n0.2 button ButtonSettings\n0.3 toggle ButtonSound\n");
+             test::WriteBytes(r.script, "0.1 button ButtonPause\n0.2 button ButtonSettings\n0.3 toggle ButtonSound\n"
+                                        "0.4 toggle ButtonSound\n0.5 toggle ButtonSound\n");
              return std::vector<std::string>{"--input", r.script};
          },
          0,
          {"Storage: could not remove an unfinished write \"playerData.save.tmp\": Directory not empty",
-          "Storage: could not write \"", "/playerData.save\" (create): Is a directory"}},
+          "Storage: could not write \"", "/playerData.save\" (write): File too large; progress is not saved until a "
+                                         "write works again"},
+         "",
+         {},
+         true,
+         true},
         {"content nested 100,000 levels deep",
          [](const Layout& r) {
              Valid(r);
@@ -267,6 +339,8 @@ std::vector<BadInput> Cases() {
          "",
          {},
          true,
+         false,
+         false,
          true},
     };
 #ifdef TUMBLER_WITH_DESKTOP
@@ -319,9 +393,26 @@ TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
                 if (e.is_regular_file()) before.emplace_back(e.path().string(), test::ReadBytes(e.path()).value());
             }
         }
+        if (c.fullDisk) {
+            // The game's output goes through pipes, which no file size limit touches; its exit code
+            // comes back through a third one.
+            args.insert(args.begin(),
+                        {"/bin/sh", "-c",
+                         "exec 4>&1; rc=$({ { (ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\"); echo $? >&3; } 2>&1 "
+                         "| cat >&2; } 3>&1 1>&4); exit $rc"});
+        }
+        int lock = -1;
+        if (c.folderInUse) {
+            lock = ::open((run.data + "/tumbler.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << c.name;
+        }
         const test::ChildExit exit = ChildProcess::Run(args, env, dir.path, 120);
         if (c.asOtherUser)
             fs::permissions(run.data, fs::perms::owner_all);
+        if (lock >= 0) ::close(lock);
+        if (c.fullDisk || c.folderInUse) {
+            EXPECT_EQ(CountOf(exit.err, "could not write"), c.fullDisk ? 1 : 0) << c.name << ": once, not per write";
+        }
         EXPECT_EQ(exit.signal, 0) << c.name;
         EXPECT_EQ(exit.code, c.exitCode) << c.name << "\n" << exit.err;
         for (const std::string& m : c.messages) EXPECT_NE(exit.err.find(m), std::string::npos) << c.name << ": no \"" << m << "\" in\n" << exit.err;

@@ -53,7 +53,16 @@ struct Folder {
     std::string data = root.path + "/data";
     std::string content = root.path + "/content";
     std::string save = data + "/playerData.save";
-    std::string temporary = save + ".tmp";
+    // Whether a write was cut off: each copy of the game names its temporary file after itself
+    // (playerData.save.<process id>.tmp).
+    bool HasTemporary() const {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(data, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with("playerData.save.") && name.ends_with(".tmp")) return true;
+        }
+        return false;
+    }
     std::string preferences = data + "/" + std::string(PreferenceStore::kFileName);
     std::string stats = data + "/stats.dat";
 };
@@ -129,7 +138,7 @@ TEST_P(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOne) {
     int sound = 0;
     const int kills = test::FromEnvironment("TUMBLER_PROOF_KILLS", GetParam().kills);
     for (int kill = 0; kill < kills; ++kill) {
-        const bool leftover = fs::exists(f.temporary);
+        const bool leftover = f.HasTemporary();
         ChildProcess child({ChildProcess::GameBinary(), "--headless", "--fps", "50", "--seconds", "1000",
                             "--data-dir", f.data, "--input", script},
                            {"TUMBLER_CONTENT=" + f.content}, f.root.path);
@@ -148,17 +157,17 @@ TEST_P(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOne) {
         EXPECT_EQ(test::ReadBytes(f.preferences), preferences) << "kill " << kill;
         EXPECT_EQ(test::ReadBytes(f.stats), stats) << "kill " << kill;
         if (leftover) {
-            EXPECT_NE(exit.err.find("removed an unfinished write \"playerData.save.tmp\""), std::string::npos)
+            EXPECT_NE(exit.err.find("removed an unfinished write \"playerData.save."), std::string::npos)
                 << "kill " << kill;
         }
-        midWrite += fs::exists(f.temporary) ? 1 : 0;
+        midWrite += f.HasTemporary() ? 1 : 0;
     }
 
     const test::ChildExit clean = ChildProcess::Run(
         {ChildProcess::GameBinary(), "--headless", "--frames", "0", "--data-dir", f.data},
         {"TUMBLER_CONTENT=" + f.content}, f.root.path, 120);
     EXPECT_EQ(clean.code, 0) << clean.err;
-    EXPECT_FALSE(fs::exists(f.temporary));
+    EXPECT_FALSE(f.HasTemporary());
     const std::string last = test::ReadBytes(f.save).value_or("");
     EXPECT_TRUE(last == off || last == on);
     std::printf("%d kills: %d left an unfinished temporary file, %d found the sound on\n", kills,

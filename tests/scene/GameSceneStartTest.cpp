@@ -132,5 +132,36 @@ TEST(GameSceneStart, TheLookSwitchesAreStoredAndBoldObstaclesDarkenTheTowerAtOnc
     }
 }
 
+// A second copy of the game on the same folder says so under the start prompt, and only there.
+TEST(GameSceneStart, AFolderAnotherCopyHoldsIsSaidUnderTheStartPrompt) {
+    auto folder = std::make_shared<TempDir>();
+    World other;  // the copy that holds the folder
+    ASSERT_TRUE(other.Service<Storage>().SetDataFolder(folder->path));
+    GameSceneWorld w(folder);
+    ASSERT_TRUE(w.Ready());
+    SceneNode* line = w.scene.gameUi->FindDescendant("StorageNoticeLine");
+    SceneNode* prompt = w.scene.gameUi->FindDescendant("TapToPlay");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(w.UntilRising());
+    EXPECT_TRUE(prompt->ActiveInHierarchy());
+    EXPECT_TRUE(line->ActiveInHierarchy());
+    EXPECT_EQ(line->GetComponent<TextLabel>()->Text(),
+              "Progress cannot be saved: another copy of the game is using its data folder");
+    w.Press();
+    EXPECT_TRUE(w.FramesUntil([&] { return !prompt->ActiveInHierarchy(); }));
+    w.Frame();
+    EXPECT_FALSE(line->ActiveInHierarchy()) << "the line goes with the prompt";
+}
+
+TEST(GameSceneStart, AHealthyFolderShowsNoStorageLine) {
+    GameSceneWorld w;
+    ASSERT_TRUE(w.Ready());
+    ASSERT_TRUE(w.UntilRising());
+    SceneNode* line = w.scene.gameUi->FindDescendant("StorageNoticeLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->ActiveInHierarchy());
+}
+
 }  // namespace
 }  // namespace tumbler::test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -274,11 +277,14 @@ TEST_F(EasySaveDataTest, TheFileHoldsExactlyTheTwoStreams) {
 // A write that cannot finish leaves the previous file whole instead of a truncated one.
 TEST_F(EasySaveDataTest, AFailedWriteKeepsThePreviousFile) {
     EasySaveData::SetIntValue("kept", 1, true);
-    std::filesystem::create_directory(SaveFile() +
-                                      std::string(Storage::kTempSuffix));  // the temporary cannot be made
+    Storage& storage = env_->world.Service<Storage>();
+    storage.SetSyncCall([](int) {
+        errno = EIO;  // the flush of the temporary file fails, as on a failing disk
+        return -1;
+    });
     EasySaveData::SetIntValue("lost", 2, true);
     EXPECT_TRUE(env_->Logged("could not write"));
-    std::filesystem::remove(SaveFile() + std::string(Storage::kTempSuffix));
+    storage.SetSyncCall([](int fd) { return ::fsync(fd); });
     Restart();
     EXPECT_EQ(store_->intCells, (std::vector<IntCell>{{"kept", 1}}));
 }

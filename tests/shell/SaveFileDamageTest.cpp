@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "NrbfBytes.h"
@@ -74,10 +80,23 @@ TEST(SaveFileDamage, EachDamagedSaveFileLoadsWhatItCan) {
             EXPECT_TRUE(env->log.lines.empty()) << c.name;
         }
 
-        // The store goes on working, and its next write replaces the whole file.
+        // Nothing is moved before a write, so a run that never writes leaves the folder as it was.
+        const std::string damaged = folder.File("playerData.save.damaged");
+        EXPECT_FALSE(std::filesystem::exists(damaged)) << c.name;
+
+        // The store goes on working, and its next write replaces the whole file; a file that did not
+        // load is kept beside it first, byte for byte, and the log says so before the write.
         EasySaveData::SetIntValue("after", 9, true);
+        if (c.logged) {
+            EXPECT_EQ(test::ReadWhole(damaged), c.file) << c.name;
+            EXPECT_TRUE(env->Logged("Storage: kept \"" + folder.File("playerData.save") + "\" as \"" + damaged + "\""))
+                << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(damaged)) << c.name;
+        }
         std::vector<IntCell> expectedInts = store->intCells;
         const std::vector<StringCell> expectedStrings = store->stringCells;
+        env.reset();
         env = std::make_unique<StoreWorld>(folder.Path());
         store = &env->AddSaveData();
         EXPECT_EQ(store->intCells, expectedInts) << c.name;
@@ -113,7 +132,10 @@ TEST(SaveFileDamage, EachDamagedStatisticsFileKeepsTheScenesLists) {
         EXPECT_TRUE(env->Logged("EasyStats: \"" + folder.File("stats.dat") + "\" could not be decoded"))
             << name;
 
+        EXPECT_FALSE(std::filesystem::exists(folder.File("stats.dat.damaged"))) << name;
         EasyStats::Add("a", 1, true);
+        EXPECT_EQ(test::ReadWhole(folder.File("stats.dat.damaged")), file) << name;
+        env.reset();
         env = std::make_unique<StoreWorld>(folder.Path());
         store = &env->AddStats();
         ASSERT_EQ(store->statLists.size(), 3u) << name;
@@ -122,6 +144,114 @@ TEST(SaveFileDamage, EachDamagedStatisticsFileKeepsTheScenesLists) {
         EXPECT_TRUE(env->log.lines.empty()) << name;
         env.reset();
     }
+}
+
+// A save or statistics file that cannot be read at all (a link, a FIFO, a folder, no permission)
+// may still be the player's: the store plays with the scene's values, says which file and why,
+// and no write of this run goes over it. One far too large is refused before it is read and kept
+// aside like a damaged one.
+struct Unreadable {
+    const char* name;
+    std::function<void(const std::string& path)> plant;
+    const char* why;  // nullptr: refused as too large, kept aside at the first write
+};
+
+std::vector<Unreadable> UnreadableCases() {
+    return {
+        {"a symbolic link to a whole file",
+         [](const std::string& p) {
+             std::ofstream(p + ".real", std::ios::binary) << IntStream() << StringStream();
+             std::filesystem::create_symlink(p + ".real", p);
+         },
+         "it is a symbolic link"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "it is not a regular file (a FIFO)"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/x"); },
+         "it is not a regular file (a folder)"},
+        {"a file of 1 MiB and a byte",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(1024 * 1024 + 1, '\0'); },
+         nullptr},
+    };
+}
+
+std::string Look(const std::string& path) {
+    if (std::filesystem::is_symlink(path))
+        return "link to " + std::filesystem::read_symlink(path).string();
+    if (!std::filesystem::is_regular_file(path))
+        return "not a file";
+    return test::ReadWhole(path);
+}
+
+TEST(SaveFileDamage, ASaveFileThatCannotBeReadIsNeverWrittenOver) {
+    for (const Unreadable& c : UnreadableCases()) {
+        test::TempFolder folder;
+        const std::string path = folder.File("playerData.save");
+        c.plant(path);
+        const std::string before = Look(path);
+        auto env = std::make_unique<StoreWorld>(folder.Path());
+        EasySaveData::SaveDataPrefix.reset();
+        EasySaveData& store = env->AddSaveData(kSceneInts, kSceneStrings);
+        EXPECT_EQ(store.intCells, kSceneInts) << c.name;
+        EXPECT_EQ(store.stringCells, kSceneStrings) << c.name;
+        EasySaveData::SetIntValue("after", 9, true);
+        EasySaveData::Save();
+        if (c.why) {
+            EXPECT_TRUE(env->Logged("EasySaveData: \"" + path + "\" cannot be read: " + c.why +
+                                    "; playing with defaults, and the file is not written over"))
+                << c.name;
+            EXPECT_EQ(Look(path), before) << c.name;
+            EXPECT_EQ(env->world.Service<Storage>().SaveProblem(), "playerData.save cannot be read") << c.name;
+            EXPECT_TRUE(env->writes.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(env->Logged("EasySaveData: \"" + path + "\" is refused: it is larger than 1048576 bytes"))
+                << c.name;
+            EXPECT_EQ(Look(path + ".damaged"), before) << c.name;
+            EXPECT_EQ(env->world.Service<Storage>().SaveProblem(), "") << c.name;
+        }
+        env.reset();
+    }
+}
+
+TEST(SaveFileDamage, AStatisticsFileThatCannotBeReadIsNeverWrittenOver) {
+    StatsList sceneAll("all");
+    sceneAll.stats = {{"a", 1}};
+    const std::vector<StatsList> scene = {sceneAll, StatsList("session"), StatsList("game")};
+    for (const Unreadable& c : UnreadableCases()) {
+        test::TempFolder folder;
+        const std::string path = folder.File("stats.dat");
+        c.plant(path);
+        const std::string before = Look(path);
+        auto env = std::make_unique<StoreWorld>(folder.Path());
+        EasyStats& stats = env->AddStats(false, scene);
+        EXPECT_EQ(stats.statLists, scene) << c.name;
+        EasyStats::Add("a", 1, true);
+        if (c.why) {
+            EXPECT_TRUE(env->Logged("EasyStats: \"" + path + "\" cannot be read: " + c.why)) << c.name;
+            EXPECT_EQ(Look(path), before) << c.name;
+            EXPECT_TRUE(env->writes.empty()) << c.name;
+        } else {
+            EXPECT_EQ(Look(path + ".damaged"), before) << c.name;
+        }
+        env.reset();
+    }
+}
+
+// Unreadable for want of permission: only a user who is not root can be refused.
+TEST(SaveFileDamage, ASaveFileWithoutReadPermissionIsNeverWrittenOver) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    test::TempFolder folder;
+    const std::string path = folder.File("playerData.save");
+    std::ofstream(path, std::ios::binary) << IntStream() << StringStream();
+    ::chmod(path.c_str(), 0);
+    {
+        auto env = std::make_unique<StoreWorld>(folder.Path());
+        env->AddSaveData(kSceneInts, kSceneStrings);
+        EasySaveData::SetIntValue("after", 9, true);
+        EXPECT_TRUE(env->Logged("cannot be read: Permission denied")) << "logged";
+    }
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(test::ReadWhole(path), IntStream() + StringStream());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ namespace {
 using test::CountingHeap;
 using test::NrbfBytes;
 
-// What a reader may take while it works: bookkeeping in proportion to the file, and a little for
-// the world's own log lines.
-constexpr std::size_t kBytesPerFileByte = 64;
+// What a reader may take while it works: the file itself, bookkeeping in proportion to it, and a
+// little for the world's own log lines. (A reader that kept 16-byte values and names as views
+// took 21 bytes per byte of a wide class; one that made a stream's lists before it knew they fit,
+// 22 for many cells sharing one long text.)
+constexpr std::size_t kBytesPerFileByte = 10;
 constexpr std::size_t kAllowance = 256 * 1024;
 constexpr int kDeep = 10000;
 
@@ -183,6 +186,8 @@ TEST(NrbfBombs, EachIsRefusedWithTheStoreUnchangedAndTheHeapBounded) {
         EXPECT_TRUE(out.unchanged) << bomb.name;
         EXPECT_TRUE(out.named) << bomb.name << ": the log does not name the file";
         EXPECT_LE(out.peak, bound) << bomb.name << " (" << bomb.bytes.size() << " bytes)";
+        std::printf("%-70s %8zu bytes, peak %9zu (%.1f per byte)\n", bomb.name, bomb.bytes.size(), out.peak,
+                    static_cast<double>(out.peak) / static_cast<double>(bomb.bytes.size()));
     }
 }
 
@@ -214,6 +219,8 @@ TEST(NrbfBombs, AValidFileOfManyCellsLoadsWithinTheSameBound) {
     ASSERT_EQ(store.intCells, cells);
     EXPECT_GT(peak, bytes.size());
     EXPECT_LE(peak, kBytesPerFileByte * bytes.size() + kAllowance);
+    std::printf("a valid file of 3,000 cells, %zu bytes: peak %zu (%.1f per byte)\n", bytes.size(), peak,
+                static_cast<double>(peak) / static_cast<double>(bytes.size()));
 }
 
 }  // namespace

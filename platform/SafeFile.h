@@ -1,0 +1,19 @@
+#pragma once
+// Opening a data file the way a folder others may write into demands: a symbolic link is never
+// followed (a planted link must not steer a write at another file), and anything but a regular file
+// (a FIFO that would block for ever, a device, a folder) is refused before it is read.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace tumbler {
+
+// Opens path with flags (O_RDONLY, O_WRONLY | O_CREAT | O_EXCL, ...) plus O_NOFOLLOW and O_CLOEXEC.
+// The open itself does not block (O_NONBLOCK, cleared again once the file is known to be regular).
+// Returns the descriptor, or -1 with why set to a reason fit for a log line ("it is a symbolic
+// link", "it is not a regular file (a FIFO)", or the system's error) and errno kept from the open
+// (ENOENT for a missing file).
+int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t mode = 0644);
+
+}  // namespace tumbler
