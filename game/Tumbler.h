@@ -9,6 +9,7 @@
 // (TumblerPlay.cpp), and the end of a game with the colour switch between zones (TumblerGameOver.cpp).
 // The ball calls back through IBallGame, inside its fixed steps.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,8 +43,6 @@ public:
     static constexpr const char* kFeverMusic = "Modern-Digital-Dubstep-15-Sec-Mix";
     // How far below the ball the lowest slice must reach.
     static constexpr float m_firstToLastDistance = 70.0f;
-    // The low mask bits that are flipped and counted; segments beyond them are never obstacles.
-    static constexpr std::int32_t m_bitsCount = 6;
 
     // ---- Set by the scene ----------------------------------------------------------------------
     std::shared_ptr<Material> m_sliceMaterial;
@@ -105,6 +104,7 @@ public:
     std::int32_t CurrentSliceTheme() const { return m_currentSliceTheme; }
     std::int32_t LastSliceIndex() const { return m_lastSliceIndex; }
     std::int32_t ObstacleMask() const { return m_obstacleMask; }
+    std::int32_t BitsCount() const { return m_bitsCount; }
     float ObstacleMaskChangeProbability() const { return m_obstacleMaskChangeProbability; }
     bool ComboMode() const { return m_comboMode; }
     std::int32_t CurrentDifficultyPoints() const { return m_currentDifficultyPoints; }
@@ -116,6 +116,7 @@ public:
     SceneNode* BackgroundNode() const { return m_backgroundNode; }
 
     void OnFirstFrame() override;
+    void FixedUpdate() override { ++m_stepsSinceGrowth; }
     void Update() override;
     void RemapReferences(const CloneMap& map) override;
 
@@ -132,12 +133,15 @@ private:
     void GrowTower();
     HelixSlice* AddSlice();
     HelixSlice* GrabSliceFromPool();
+    HelixSlice* GrowPool();
+    void ReserveForPools();
+    bool TowerShort() const;
     void ChangeObstacleMask();
     float BallHeight() const;
 
     // Play (TumblerPlay.cpp)
     void ShowPoints(std::int32_t points);
-    void UpdateSmashing();
+    void UpdateSmashing(bool readyBeforeInput);
     void UpdateFeverMeter();
     void GrowIn();
     void TurnTower(float dt);
@@ -156,12 +160,18 @@ private:
     std::shared_ptr<const ColorScheme> m_colorScheme;
     std::vector<std::vector<HelixSlice*>> m_slicesPools;
     std::int32_t m_currentSliceTheme = 0;
-    // Topmost first. Sized for a whole pool at start-up, so play never grows it.
+    // Topmost first. Sized for a whole pool, so play never grows it (only a pool that grows does).
     std::vector<HelixSlice*> m_slicesList;
     HelixSlice* m_lastSlice = nullptr;
     std::int32_t m_lastSliceIndex = 0;
     std::int32_t m_obstacleMask = 0;
     float m_obstacleMaskChangeProbability = 0.1f;
+    // The mask bits that are flipped and counted: one per segment of the current theme's rings (at
+    // most the mask's 32), so that every segment can become an obstacle. Set at every game start.
+    std::int32_t m_bitsCount = 6;
+    // Physics steps since the tower last grew. The ball falls less than a slice a step up to a late
+    // zone's pace, so a slice a step keeps the tower's depth below it at any frame rate.
+    std::int32_t m_stepsSinceGrowth = 0;
     bool m_comboMode = false;
     std::shared_ptr<Mesh> m_backgroundMesh;
     SceneNode* m_backgroundNode = nullptr;
