@@ -67,9 +67,10 @@ TEST(FairPlay, AFingerHeldFromOnePointSixSecondsLosesWithinTwoMinutesOnEverySeed
         EXPECT_TRUE(lost) << "seed " << seed << ", theme " << game.CurrentSliceTheme() << " (" << segments
                           << " segments): still playing after " << kLongestGame << " s with " << game.Points()
                           << " points";
-        std::printf("seed %2llu: theme %d (%2d segments) lost at %6.2f s with %4d points\n",
+        std::printf("seed %2llu: theme %d (%2d segments) %s at %6.2f s with %4d points\n",
                     static_cast<unsigned long long>(seed), game.CurrentSliceTheme(), segments,
-                    static_cast<double>(session.FramesStepped()) / kFps, game.Points());
+                    lost ? "lost" : "still playing", static_cast<double>(session.FramesStepped()) / kFps,
+                    game.Points());
     }
 }
 
