@@ -1,8 +1,9 @@
 #pragma once
 // The game: a ball bouncing on a turning tower of ring slices; holding (or a tap) smashes down through
 // them, one point per slice, and an obstacle ends the game unless the fever is on. Every slice is
-// built into a pool per theme at start-up and recycled for the whole run; each game stacks slices of
-// one random theme below the ball and grows the tower as the ball descends. The first failure of a
+// built into a pool per theme at start-up and recycled for the whole run (a pool that a fast pace uses
+// up grows by a slice, once); each game stacks slices of one random theme below the ball and grows
+// the tower as the ball descends. The first failure of a
 // game offers one continue; after the end of a game a new one starts by itself.
 //
 // One class over a few files: cloning (Tumbler.cpp), the tower (TumblerTower.cpp), play and scoring
@@ -54,6 +55,7 @@ public:
     // At least one of each. The schemes are shared assets: slices refer to their palettes.
     std::vector<SliceThemeDescription> m_slicesThemes;
     std::vector<std::shared_ptr<const ColorScheme>> m_colorSchemes;
+    // Slices built per theme at start-up; a pool grows beyond it only when every slice is in use.
     std::int32_t m_slicesPoolSize = 40;
     std::int32_t m_zoneLength = 100;
     // The cells shared with the ball.
