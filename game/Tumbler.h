@@ -1,14 +1,16 @@
 #pragma once
 // The game: a ball bouncing on a turning tower of ring slices; holding (or a tap) smashes down through
 // them, one point per slice, and an obstacle ends the game unless the fever is on. Every slice is
-// built into a pool per theme at start-up and recycled for the whole run; each game stacks slices of
-// one random theme below the ball and grows the tower as the ball descends. The first failure of a
+// built into a pool per theme at start-up and recycled for the whole run (a pool that a fast pace uses
+// up grows by a slice, once); each game stacks slices of one random theme below the ball and grows
+// the tower as the ball descends. The first failure of a
 // game offers one continue; after the end of a game a new one starts by itself.
 //
 // One class over a few files: cloning (Tumbler.cpp), the tower (TumblerTower.cpp), play and scoring
 // (TumblerPlay.cpp), and the end of a game with the colour switch between zones (TumblerGameOver.cpp).
 // The ball calls back through IBallGame, inside its fixed steps.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,8 +44,6 @@ public:
     static constexpr const char* kFeverMusic = "Modern-Digital-Dubstep-15-Sec-Mix";
     // How far below the ball the lowest slice must reach.
     static constexpr float m_firstToLastDistance = 70.0f;
-    // The low mask bits that are flipped and counted; segments beyond them are never obstacles.
-    static constexpr std::int32_t m_bitsCount = 6;
 
     // ---- Set by the scene ----------------------------------------------------------------------
     std::shared_ptr<Material> m_sliceMaterial;
@@ -55,6 +55,7 @@ public:
     // At least one of each. The schemes are shared assets: slices refer to their palettes.
     std::vector<SliceThemeDescription> m_slicesThemes;
     std::vector<std::shared_ptr<const ColorScheme>> m_colorSchemes;
+    // Slices built per theme at start-up; a pool grows beyond it only when every slice is in use.
     std::int32_t m_slicesPoolSize = 40;
     std::int32_t m_zoneLength = 100;
     // The cells shared with the ball.
@@ -106,6 +107,7 @@ public:
     std::int32_t CurrentSliceTheme() const { return m_currentSliceTheme; }
     std::int32_t LastSliceIndex() const { return m_lastSliceIndex; }
     std::int32_t ObstacleMask() const { return m_obstacleMask; }
+    std::int32_t BitsCount() const { return m_bitsCount; }
     float ObstacleMaskChangeProbability() const { return m_obstacleMaskChangeProbability; }
     bool ComboMode() const { return m_comboMode; }
     std::int32_t CurrentDifficultyPoints() const { return m_currentDifficultyPoints; }
@@ -117,6 +119,7 @@ public:
     SceneNode* BackgroundNode() const { return m_backgroundNode; }
 
     void OnFirstFrame() override;
+    void FixedUpdate() override { ++m_stepsSinceGrowth; }
     void Update() override;
     void RemapReferences(const CloneMap& map) override;
 
@@ -133,12 +136,15 @@ private:
     void GrowTower();
     HelixSlice* AddSlice();
     HelixSlice* GrabSliceFromPool();
+    HelixSlice* GrowPool();
+    void ReserveForPools();
+    bool TowerShort() const;
     void ChangeObstacleMask();
     float BallHeight() const;
 
     // Play (TumblerPlay.cpp)
     void ShowPoints(std::int32_t points);
-    void UpdateSmashing();
+    void UpdateSmashing(bool readyBeforeInput);
     void UpdateFeverMeter();
     void GrowIn();
     void TurnTower(float dt);
@@ -160,12 +166,18 @@ private:
     std::shared_ptr<const ColorScheme> m_colorScheme;
     std::vector<std::vector<HelixSlice*>> m_slicesPools;
     std::int32_t m_currentSliceTheme = 0;
-    // Topmost first. Sized for a whole pool at start-up, so play never grows it.
+    // Topmost first. Sized for a whole pool, so play never grows it (only a pool that grows does).
     std::vector<HelixSlice*> m_slicesList;
     HelixSlice* m_lastSlice = nullptr;
     std::int32_t m_lastSliceIndex = 0;
     std::int32_t m_obstacleMask = 0;
     float m_obstacleMaskChangeProbability = 0.1f;
+    // The mask bits that are flipped and counted: one per segment of the current theme's rings (at
+    // most the mask's 32), so that every segment can become an obstacle. Set at every game start.
+    std::int32_t m_bitsCount = 6;
+    // Physics steps since the tower last grew. The ball falls less than a slice a step up to a late
+    // zone's pace, so a slice a step keeps the tower's depth below it at any frame rate.
+    std::int32_t m_stepsSinceGrowth = 0;
     bool m_comboMode = false;
     std::shared_ptr<Mesh> m_backgroundMesh;
     SceneNode* m_backgroundNode = nullptr;

@@ -60,6 +60,11 @@ void Tumbler::StartNewGame() {
 
     m_gameTimer = 0.0f;
     m_obstacleMaskChangeProbability = 0.1f;
+    // Every segment of this theme's rings may become an obstacle. Were some never to, a ball held
+    // over one of them (the tower's turn at smashing speed keeps it over the same segment slice after
+    // slice) would be safe for ever.
+    m_bitsCount =
+        std::clamp(m_slicesThemes[static_cast<std::size_t>(m_currentSliceTheme)].SegmentsCount, 1, 32);
     m_obstacleMask = 0;
     ChangeObstacleMask();
     m_currentDifficultyPoints = 0;
@@ -90,6 +95,8 @@ void Tumbler::StartNewGame() {
 
 void Tumbler::Update() {
     const float dt = GetWorld().Clock().DeltaTime();
+    // The input of this frame came in before the level could turn ready in it.
+    const bool readyBeforeInput = m_levelReady;
     if (EasyInput::Touched) {
         SetActive(m_tapToPlay, false);
         SetActive(m_logo, false);
@@ -109,7 +116,7 @@ void Tumbler::Update() {
     m_gameTimer += dt;
     if (m_feverMode != nullptr)
         m_feverMode->color = m_feverActive->Value ? ColorF::Red() : ColorF::White();
-    UpdateSmashing();
+    UpdateSmashing(readyBeforeInput);
     if (EasyInput::Released)
         m_blockSmashing = false;
     if (!m_slicesList.empty()) {
@@ -120,10 +127,14 @@ void Tumbler::Update() {
 }
 
 // A tap is latched until the next cleared slice, so it smashes exactly one slice even when the finger
-// is lifted before the ball gets there; a held finger keeps smashing.
-void Tumbler::UpdateSmashing() {
+// is lifted before the ball gets there; a held finger keeps smashing. A press let go before the level
+// was ready was only the first touch of the game, which hides the prompt and starts nothing else; a
+// finger still down when the level turns ready smashes.
+void Tumbler::UpdateSmashing(bool readyBeforeInput) {
     if (EasyInput::Touched && !m_blockSmashing)
         m_singleSmash = true;
+    if (EasyInput::Released && !readyBeforeInput)
+        m_singleSmash = false;
     m_smashingMode->Value = !m_blockSmashing && (EasyInput::Touching || m_singleSmash);
 }
 

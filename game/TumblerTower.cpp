@@ -1,10 +1,12 @@
 // The tower: the slice pools built once at start-up, the background quad, and the stack of slices
 // below the ball, grown one slice at a time as the ball descends.
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "game/Tumbler.h"
 #include "game/TumblerObstacleMask.h"
@@ -66,20 +68,53 @@ void Tumbler::PreparePool() {
             pool.push_back(&slice);
         }
     }
-    // The tower never holds more than a whole pool, so play never grows the list.
-    m_slicesList.reserve(poolSize);
-    // Nor does a slice coming alive grow the physics' list of colliders.
+    ReserveForPools();
+}
+
+// What the pools may need all at once, so that play allocates nothing: the tower never holds more
+// than a whole pool; every slice may come alive (its colliders join the physics' list); and a whole
+// pool breaks apart at the end of a game while a restart may start the next game's passes before the
+// last of them has landed.
+void Tumbler::ReserveForPools() {
+    std::size_t largest = 0;
     std::size_t bits = 0;
     for (const auto& pool : m_slicesPools) {
+        largest = std::max(largest, pool.size());
         for (const HelixSlice* slice : pool)
             bits += slice->Bits().size();
     }
-    Physics& physics = world.Service<Physics>();
+    m_slicesList.reserve(largest);
+    Physics& physics = GetWorld().Service<Physics>();
     physics.Reserve(physics.ColliderCount() + bits);
-    // A whole pool breaks apart at the end of a game, and a restart may start the next game's passes
-    // before the last of them has landed.
     if (!m_slicesPools.empty() && !m_slicesPools.front().empty())
-        m_slicesPools.front().front()->ReserveAnimations(2 * poolSize);
+        m_slicesPools.front().front()->ReserveAnimations(2 * largest);
+}
+
+// Every slice of the current theme is in the tower or still flying apart: a pace the pool was not
+// sized for (a long fever in a late zone clears slices faster than their breaks hand them back). One
+// more slice joins the pool for the rest of the run, in the colours of the zone now showing; the
+// only allocation of play, and only when the pace reaches a new high.
+HelixSlice* Tumbler::GrowPool() {
+    const auto theme = static_cast<std::size_t>(m_currentSliceTheme);
+    World& world = GetWorld();
+    HelixSlice& slice = HelixSliceGenerator::GenerateSlice(
+        world, kSliceHeight, m_slicesThemes[theme], m_sliceMaterial, m_outlineMaterial, *m_colorScheme);
+    slice.Setup(0, 0.0f, 0);
+    slice.SaveDefaultTransforms();
+    slice.Node().SetActive(false);
+    const ColorScheme& scheme =
+        *m_colorSchemes[static_cast<std::size_t>(m_currentColorIndex) % m_colorSchemes.size()];
+    if (&scheme != m_colorScheme.get()) {
+        slice.SetSrcColors(scheme.RegularColors, scheme.ObstacleColors, scheme.RegularGlowColors,
+                           scheme.ObstacleGlowColors, false);
+    }
+    std::vector<HelixSlice*>& pool = m_slicesPools[theme];
+    pool.push_back(&slice);
+    ReserveForPools();
+    world.Logger().Write("Slice pool grown | Theme: " + std::to_string(m_currentSliceTheme) +
+                         " | Slices: " + std::to_string(pool.size()));
+    slice.SetActive(true);
+    return &slice;
 }
 
 void Tumbler::BuildBackground() {
@@ -121,30 +156,38 @@ void Tumbler::ClearPreviousLevel() {
     m_slicesList.clear();
     m_lastSlice = nullptr;
     m_lastSliceIndex = 0;
+    m_stepsSinceGrowth = 0;
 }
 
 // The whole starting stack, at scale zero: it grows in during the first second of the game.
 void Tumbler::BuildLevel(std::int32_t /*index*/) {
-    HelixSlice* slice = AddSlice();
-    while (slice != nullptr) {
-        slice->Node().SetLocalScale(Vec3::Zero());
-        if (m_lastSlice->Node().Position().y <= BallHeight() - m_firstToLastDistance)
-            break;
-        slice = AddSlice();
-    }
+    do {
+        AddSlice()->Node().SetLocalScale(Vec3::Zero());
+    } while (TowerShort());
 }
 
-// At most one slice a frame; when the pool is used up the next frame tries again.
+// One slice a frame, as a rule; but a frame that ran several physics steps (a slow frame rate) may add
+// a slice for each, so that a ball smashing at a late zone's pace never outruns the tower. The ball
+// clears at most a slice a step, so the tower never holds more slices than its depth needs. Once the
+// tower has burst at the end of a game nothing may stack up again under it.
 void Tumbler::GrowTower() {
-    if (m_lastSlice == nullptr || m_lastSlice->Node().Position().y > BallHeight() - m_firstToLastDistance) {
+    std::int32_t budget = std::max<std::int32_t>(m_stepsSinceGrowth, 1);
+    m_stepsSinceGrowth = 0;
+    if (IsRoutineRunning(m_gameOverRoutine))
+        return;
+    while (budget-- > 0 && TowerShort())
         AddSlice();
-    }
 }
 
+bool Tumbler::TowerShort() const {
+    return m_lastSlice == nullptr || m_lastSlice->Node().Position().y > BallHeight() - m_firstToLastDistance;
+}
+
+// Never empty: a pool that is used up grows.
 HelixSlice* Tumbler::AddSlice() {
     HelixSlice* slice = GrabSliceFromPool();
     if (slice == nullptr)
-        return nullptr;
+        slice = GrowPool();
     slice->Reset();
 
     m_obstacleMaskChangeProbability = TumblerObstacleMask::ChangeProbability(m_lastSliceIndex);

@@ -191,6 +191,34 @@ TEST_F(TumblerGameOverTest, ContinueOutsideAnOfferDoesNothing) {
     EXPECT_TRUE(w.game->m_reviveMenu->ActiveSelf()) << "the one continue is still there";
 }
 
+// Ending with every slice of a small pool in the tower: while the burst flies and the next game waits,
+// no slice is stacked under it, not even once the broken slices are back in their pool.
+TEST_F(TumblerTest, NothingStacksUpUnderTheBurstTowerUntilTheNextGame) {
+    w.tmpl->m_slicesPoolSize = 23;
+    w.StartPlaying();
+    w.UntilBouncing();
+    w.game->GameOver(false);
+    const auto& pool = w.game->SlicesPools()[static_cast<std::size_t>(w.game->CurrentSliceTheme())];
+    const std::int32_t stacked = w.game->LastSliceIndex();
+    int frames = 0;
+    bool allBack = false;
+    while (w.Count("StartNewGame") < 2 && frames < 400) {
+        w.Frame();
+        ++frames;
+        if (w.Count("StartNewGame") == 2)
+            break;
+        ASSERT_TRUE(w.game->SlicesList().empty()) << "frame " << frames << " of the end of the game";
+        ASSERT_EQ(w.game->LastSliceIndex(), stacked)
+            << "frame " << frames << ": a slice stacked under the burst";
+        allBack = allBack ||
+                  std::none_of(pool.begin(), pool.end(), [](const HelixSlice* s) { return s->Active(); });
+    }
+    EXPECT_TRUE(allBack) << "the burst slices came back before the next game";
+    EXPECT_GT(frames, 150) << "about 3.2 s to the next game";
+    EXPECT_EQ(w.Count("StartNewGame"), 2);
+    EXPECT_EQ(w.game->SlicesList().size(), 23u) << "the next game stacks its tower";
+}
+
 TEST_F(TumblerTest, TheEndOfAGameReturnsTheColoursToTheFirstScheme) {
     w.tmpl->m_zoneLength = 1;
     w.StartPlaying();

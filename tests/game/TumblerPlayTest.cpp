@@ -100,6 +100,61 @@ TEST_F(TumblerPlayTest, ATapClearsExactlyOneSliceEvenWhenReleasedAtOnce) {
     EXPECT_LT(std::fabs(w.ball->CurrentSpeed()), 30.0f + 1e-3f) << "bouncing again";
 }
 
+// The first touch of a game, while the ball may not move yet, starts nothing unless the finger is
+// still down when the level turns ready: in the first frame after more than a second of the game,
+// counting frames after the one that started it.
+constexpr int kReadyFrame = 51;
+
+struct EarlyTouch {
+    const char* name;
+    int downFrame;
+    int upFrame;  // the finger is lifted before this frame; 0 keeps it down
+    int clears;   // in the four seconds that follow; -1 for more than one
+};
+
+class TumblerEarlyTouchTest : public ::testing::TestWithParam<EarlyTouch> {
+protected:
+    TumblerWorld w;
+};
+
+TEST_P(TumblerEarlyTouchTest, SmashesOnlyWithTheFingerDownWhenTheLevelTurnsReady) {
+    const EarlyTouch& c = GetParam();
+    w.StartPlaying();
+    int frame = 1;
+    bool readyWithFingerDown = false;
+    for (; frame < 300; ++frame) {
+        w.RetypeTower(kRegular);
+        if (frame == c.downFrame)
+            w.Press();
+        if (frame == c.upFrame)
+            w.Release();
+        const bool wasReady = w.game->LevelReady();
+        w.Frame();
+        if (!wasReady && w.game->LevelReady()) {
+            EXPECT_EQ(frame, kReadyFrame);
+            readyWithFingerDown = w.input().PointerIsDown();
+        }
+    }
+    EXPECT_EQ(readyWithFingerDown, c.downFrame <= kReadyFrame && (c.upFrame == 0 || c.upFrame > kReadyFrame));
+    if (c.clears >= 0) {
+        EXPECT_EQ(w.Count("ClearTopSlice"), c.clears);
+        EXPECT_EQ(w.game->Points(), c.clears);
+    } else {
+        EXPECT_GT(w.Count("ClearTopSlice"), 1);
+    }
+    EXPECT_EQ(w.Count("GameOver(true)"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tumbler, TumblerEarlyTouchTest,
+    ::testing::Values(EarlyTouch{"ATapInTheFirstSecond", 10, 10, 0}, EarlyTouch{"AShortPress", 10, 20, 0},
+                      EarlyTouch{"LiftedTheFrameBeforeReady", 10, kReadyFrame - 1, 0},
+                      EarlyTouch{"LiftedBeforeTheFrameTheLevelTurnsReady", 10, kReadyFrame, 0},
+                      EarlyTouch{"DownWhenReadyThenLifted", 10, kReadyFrame + 1, 1},
+                      EarlyTouch{"DownWhenReadyThenLiftedLater", 10, kReadyFrame + 5, 1},
+                      EarlyTouch{"HeldOn", 10, 0, -1}, EarlyTouch{"ATapOnceReady", 60, 60, 1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(TumblerPlayTest, TheFirstTouchHidesThePromptAndShowsThePoints) {
     ASSERT_TRUE(w.game->m_logo->ActiveSelf());
     ASSERT_FALSE(w.game->m_pointsLabel->Node().ActiveSelf());

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,7 +15,7 @@ namespace tumbler::test {
 namespace {
 
 std::string SliceName(int index) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "Slice%03d", index);
     return name;
 }
@@ -135,22 +138,83 @@ TEST_F(TumblerTest, TheTowerGrowsOneSliceAFrameToSeventyUnitsBelowTheBall) {
     EXPECT_GT(w.game->SlicesList().size(), 23u);
 }
 
-TEST_F(TumblerTest, AnExhaustedPoolIsRetriedOnTheFrameAfterASliceReturns) {
+// A pool built too small for the tower: it grows by a slice each time it is used up, says so, and
+// takes a slice that has come back before it grows again.
+TEST_F(TumblerTest, AUsedUpPoolGrowsByASliceAndAReturnedSliceIsTakenFirst) {
     w.tmpl->m_slicesPoolSize = 23;
     w.StartPlaying();
+    const auto themeIndex = static_cast<std::size_t>(w.game->CurrentSliceTheme());
+    const std::string grown = "Slice pool grown | Theme: " + std::to_string(themeIndex) + " | Slices: ";
+    const auto& pool = w.game->SlicesPools()[themeIndex];
+    ASSERT_EQ(pool.size(), 23u) << "the starting tower fits the pool";
     w.UntilBouncing();
-    ASSERT_EQ(w.game->SlicesList().size(), 23u) << "the ball wants more slices than the pool holds";
+    ASSERT_GT(pool.size(), 23u)
+        << "down on the top slice, the ball wants more slices than the pool was built with";
+    for (std::size_t n = 24; n <= pool.size(); ++n)
+        EXPECT_TRUE(w.log.Contains(grown + std::to_string(n))) << n;
+    EXPECT_EQ(w.game->LastSlice(), pool.back());
+    EXPECT_EQ(pool.back()->Node().Name(), SliceName(static_cast<int>(pool.size()) - 1));
+    EXPECT_EQ(static_cast<int>(pool.back()->Bits().size()), w.tmpl->m_slicesThemes[themeIndex].SegmentsCount);
+    EXPECT_LE(w.game->LastSlice()->Node().Position().y, w.BallY() - Tumbler::m_firstToLastDistance);
+    EXPECT_EQ(w.game->SlicesPools()[1 - themeIndex].size(), 23u) << "only the current theme's pool grows";
+
+    // The first clear leaves the tower a slice short while the cleared one flies: the pool grows again.
     w.RetypeTower(0);
     w.UntilRising();
     HelixSlice* cleared = w.game->SlicesList().front();
+    const std::size_t before = pool.size();
     w.Tap();
     ASSERT_TRUE(w.FramesUntil([&] { return w.Count("ClearTopSlice") == 1; }));
-    ASSERT_TRUE(w.FramesUntil([&] { return !cleared->Active(); }));
-    EXPECT_EQ(w.game->SlicesList().size(), 22u);
     w.Frame();
-    EXPECT_EQ(w.game->SlicesList().size(), 23u);
+    const std::size_t size = pool.size();
+    EXPECT_EQ(size, before + 1);
+    EXPECT_EQ(w.game->LastSlice(), pool.back());
+    // Once it is back, the next clear takes it instead.
+    ASSERT_TRUE(w.FramesUntil([&] { return !cleared->Active(); }));
+    w.RetypeTower(0);
+    w.UntilRising();
+    w.Tap();
+    ASSERT_TRUE(w.FramesUntil([&] { return w.Count("ClearTopSlice") == 2; }));
+    w.Frame();
     EXPECT_EQ(w.game->LastSlice(), cleared);
-    EXPECT_EQ(cleared->Node().Name(), SliceName(23));
+    EXPECT_EQ(pool.size(), size);
+    EXPECT_FALSE(w.log.Contains(grown + std::to_string(size + 1)));
+}
+
+// The layout's flips and its all-obstacles guard work over every segment of the game's theme: on the
+// eight-segment theme the seventh and eighth segments carry obstacles too, and no ring is made of
+// obstacles only. Over many games each segment of each theme is the first slice's obstacle.
+TEST_F(TumblerTest, TheObstacleLayoutSpansEverySegmentOfTheTheme) {
+    w.StartPlaying();
+    std::map<std::size_t, std::set<int>> firstObstacles;
+    std::map<std::size_t, std::set<int>> anyObstacles;
+    for (int game = 0; game < 200; ++game) {
+        const auto theme = static_cast<std::size_t>(w.game->CurrentSliceTheme());
+        const int segments = w.tmpl->m_slicesThemes[theme].SegmentsCount;
+        EXPECT_EQ(static_cast<std::uint32_t>(w.game->ObstacleMask()) >> segments, 0u)
+            << "no bit beyond the ring";
+        const auto& list = w.game->SlicesList();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            int obstacles = 0;
+            for (int b = 0; b < segments; ++b) {
+                if (list[i]->Bits()[static_cast<std::size_t>(b)]->BitType != eBitType::Obstacle)
+                    continue;
+                ++obstacles;
+                anyObstacles[theme].insert(b);
+                if (i == 0)
+                    firstObstacles[theme].insert(b);
+            }
+            EXPECT_LT(obstacles, segments)
+                << "game " << game << ", slice " << i << ": a ring of obstacles only";
+        }
+        w.game->StartNewGame();
+        w.Frame();
+    }
+    for (std::size_t theme = 0; theme < w.tmpl->m_slicesThemes.size(); ++theme) {
+        const auto segments = static_cast<std::size_t>(w.tmpl->m_slicesThemes[theme].SegmentsCount);
+        EXPECT_EQ(firstObstacles[theme].size(), segments) << "theme " << theme;
+        EXPECT_EQ(anyObstacles[theme].size(), segments) << "theme " << theme;
+    }
 }
 
 TEST_F(TumblerTest, SlicesTakenDuringTheFeverLookComeInComboForm) {

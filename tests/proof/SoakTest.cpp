@@ -40,23 +40,30 @@ constexpr std::size_t kComponentsPerSplat = 2;
 
 struct Counts {
     std::size_t heap = 0;
-    std::size_t nodes = 0;       // not counting splat clones
-    std::size_t components = 0;  // not counting splat clones
+    std::size_t nodes = 0;       // not counting splat clones nor the slices the pools grew by
+    std::size_t components = 0;  // not counting splat clones nor the slices the pools grew by
     std::size_t splats = 0;
 };
 
+// A pool grows by a slice when a faster pace than any before has every slice in the tower or flying
+// apart; the watch bounds how far. Everything else must stay as the first games left it.
 Counts Take(World& world, const GameScene& scene) {
     const std::size_t splats = scene.ball->Splats().CloneCount();
-    return {test::LiveHeapBytes(), world.NodeCount() - splats, world.ComponentCount() - kComponentsPerSplat * splats,
-            splats};
+    const test::GrownSlices grown = test::CountGrownSlices(scene);
+    return {test::LiveHeapBytes(), world.NodeCount() - splats - grown.nodes,
+            world.ComponentCount() - kComponentsPerSplat * splats - grown.components, splats};
+}
+
+std::size_t PooledSlices(const GameScene& scene) {
+    std::size_t slices = 0;
+    for (const auto& pool : scene.game->SlicesPools()) slices += pool.size();
+    return slices;
 }
 
 // At most one splat beyond the warmed pool for every slice there is: a pool that kept cloning would
 // pass it within a few hundred games.
 std::size_t MostSplats(const GameScene& scene) {
-    std::size_t slices = 0;
-    for (const auto& pool : scene.game->SlicesPools()) slices += pool.size();
-    return SplatPool::kPerTemplate * scene.ball->m_splats.size() + slices;
+    return SplatPool::kPerTemplate * scene.ball->m_splats.size() + PooledSlices(scene);
 }
 
 TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
@@ -80,9 +87,19 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
         Counts warm;
         std::size_t warmNodes = 0;
         std::size_t mostSplats = 0;
+        // What the slices a pool grew by after the warm-up took, measured over the frames they came in.
+        std::size_t grownBytes = 0;
+        std::size_t grownAfterWarmUp = 0;
         for (std::int64_t frame = 0; static_cast<int>(points.size()) < games; ++frame) {
             ASSERT_LT(frame, kFramesPerGame * games) << "the games stopped ending after " << points.size();
+            const std::size_t heapBefore = test::LiveHeapBytes();
+            const std::size_t slicesBefore = PooledSlices(scene);
             session.StepFrame();
+            if (static_cast<int>(points.size()) >= kWarmUpGames && PooledSlices(scene) > slicesBefore) {
+                grownAfterWarmUp += PooledSlices(scene) - slicesBefore;
+                const std::size_t heapAfter = test::LiveHeapBytes();
+                grownBytes += heapAfter > heapBefore ? heapAfter - heapBefore : 0;
+            }
             const std::string problem = watch.Check(world, scene);
             ASSERT_EQ(problem, "") << "frame " << frame << ", game " << points.size() + 1;
             const Counts now = Take(world, scene);
@@ -106,12 +123,15 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
             events.Clear();
         }
         const Counts end = Take(world, scene);
-        EXPECT_LE(end.heap, warm.heap + kHeapSlack) << "the heap grew from " << warm.heap << " to " << end.heap;
+        EXPECT_LE(end.heap, warm.heap + kHeapSlack + grownBytes)
+            << "the heap grew from " << warm.heap << " to " << end.heap << ", " << grownBytes << " of it by "
+            << grownAfterWarmUp << " slices the pools grew by";
         EXPECT_EQ(end.nodes, warm.nodes);
         EXPECT_EQ(end.components, warm.components);
-        std::printf("%d games in %lld frames; heap %zu bytes after game %d, %zu at the end; %zu splats at most\n",
+        std::printf("%d games in %lld frames; heap %zu bytes after game %d, %zu at the end (%zu slices grown "
+                    "since, %zu bytes); %zu splats at most; %zu slices in the pools\n",
                     games, static_cast<long long>(world.Clock().FrameCount()), warm.heap, kWarmUpGames, end.heap,
-                    mostSplats);
+                    grownAfterWarmUp, grownBytes, mostSplats, PooledSlices(scene));
     }
 
     // The world has ended and written its files.

@@ -62,6 +62,11 @@ std::string SoakWatch::CheckSlices(double now, const GameScene& scene) {
     const auto& current = pools.at(static_cast<std::size_t>(game.CurrentSliceTheme()));
     const auto& tower = game.SlicesList();
     if (tower.size() > current.size()) return "the tower holds more slices than its pool";
+    if (game.GameInProgress() && game.LevelReady() && !game.GameIsOver() && tower.empty())
+        return "a frame of play with an empty tower";
+    for (const auto& pool : pools) {
+        if (pool.size() > kMostSlicesPerPool) return "a pool grew past what the fastest pace needs";
+    }
     std::unordered_set<const HelixSlice*> inTower;
     for (const HelixSlice* s : tower) {
         if (!inTower.insert(s).second) return "a slice stands in the tower twice";
@@ -83,6 +88,21 @@ std::string SoakWatch::CheckSlices(double now, const GameScene& scene) {
     }
     if (splats > scene.ball->Splats().CloneCount()) return "more splats on the slices than the splat pool holds";
     return {};
+}
+
+GrownSlices CountGrownSlices(const GameScene& scene) {
+    GrownSlices grown;
+    const auto built = static_cast<std::size_t>(std::max(scene.game->m_slicesPoolSize, 0));
+    for (const auto& pool : scene.game->SlicesPools()) {
+        for (std::size_t i = built; i < pool.size(); ++i) {
+            const HelixSlice& slice = *pool[i];
+            grown.nodes += 1 + slice.Bits().size();
+            grown.components += slice.Node().Components().size();
+            for (const auto& bit : slice.Bits())
+                grown.components += bit->MeshObject->Components().size();
+        }
+    }
+    return grown;
 }
 
 std::string SoakWatch::Check(World& world, const GameScene& scene) {

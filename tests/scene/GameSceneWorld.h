@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,8 +52,9 @@ inline constexpr std::int32_t kAllObstacles = -1;
 class GameSceneWorld {
 public:
     // The data folder outlives the world, so a second world can start from what the first stored.
+    // edit changes the loaded content before the scene is built from it, as the desktop's --theme does.
     explicit GameSceneWorld(std::shared_ptr<TempDir> folder = std::make_shared<TempDir>(), float fps = 60.0f,
-                            std::uint64_t seed = 1)
+                            std::uint64_t seed = 1, const std::function<void(Content&)>& edit = {})
         : folder_(std::move(folder)), frame_(1.0f / fps), world(seed), log(world.Logger()) {
         auto recording = std::make_unique<RecordingAnalytics>(world);
         analytics = recording.get();
@@ -64,6 +66,8 @@ public:
             ADD_FAILURE() << contentError.Message();
             return;
         }
+        if (edit)
+            edit(*content);
         std::string error;
         auto built = GameScene::Build(world, *content, error);
         if (!built) {
@@ -193,6 +197,11 @@ public:
     std::map<std::string, int> totals;  // frame events since the start
     std::vector<std::string> lastFrame;
 };
+
+// Content edit: only the slice theme at that position of the content, so every game plays it.
+inline std::function<void(Content&)> OnlyTheme(std::size_t index) {
+    return [index](Content& content) { content.themes = {content.themes.at(index)}; };
+}
 
 // The points label's text for n points.
 inline std::string PointsLabel(int n) {
