@@ -159,6 +159,7 @@ private:
     void ShowScoreCard();
     // The scheme's palettes on the current theme's pool, the obstacles bold when the player asked.
     void ColorSlices(const ColorScheme& scheme);
+    void ColorSlice(HelixSlice& slice, const ColorScheme& scheme, bool fever);
     void SendGameOverEvent();
     bool ContinueOffered() const;
 

@@ -164,14 +164,16 @@ Routine Tumbler::SwitchBackgroundColorRoutine(std::int32_t newColorIndex) {
 }
 
 void Tumbler::ColorSlices(const ColorScheme& scheme) {
+    // In use or free: the whole pool of the current theme, so every slice it hands out matches.
+    for (HelixSlice* slice : m_slicesPools[static_cast<std::size_t>(m_currentSliceTheme)])
+        ColorSlice(*slice, scheme, m_feverActive->Value);
+}
+
+void Tumbler::ColorSlice(HelixSlice& slice, const ColorScheme& scheme, bool fever) {
     const bool bold = look::IsOn(GetWorld(), look::kBoldObstacles);
     const std::vector<Color8>& obstacle = bold ? look::BoldObstacleColors() : scheme.ObstacleColors;
     const std::vector<Color8>& obstacleGlow = bold ? look::BoldObstacleGlowColors() : scheme.ObstacleGlowColors;
-    // In use or free: the whole pool of the current theme, so every slice it hands out matches.
-    for (HelixSlice* slice : m_slicesPools[static_cast<std::size_t>(m_currentSliceTheme)]) {
-        slice->SetSrcColors(scheme.RegularColors, obstacle, scheme.RegularGlowColors, obstacleGlow,
-                            m_feverActive->Value);
-    }
+    slice.SetSrcColors(scheme.RegularColors, obstacle, scheme.RegularGlowColors, obstacleGlow, fever);
 }
 
 void Tumbler::ApplySettings() {

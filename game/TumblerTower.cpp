@@ -104,10 +104,7 @@ HelixSlice* Tumbler::GrowPool() {
     slice.Node().SetActive(false);
     const ColorScheme& scheme =
         *m_colorSchemes[static_cast<std::size_t>(m_currentColorIndex) % m_colorSchemes.size()];
-    if (&scheme != m_colorScheme.get()) {
-        slice.SetSrcColors(scheme.RegularColors, scheme.ObstacleColors, scheme.RegularGlowColors,
-                           scheme.ObstacleGlowColors, false);
-    }
+    ColorSlice(slice, scheme, false);
     std::vector<HelixSlice*>& pool = m_slicesPools[theme];
     pool.push_back(&slice);
     ReserveForPools();
