@@ -14,9 +14,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(w.Ready());
         w.Frame();
+        ScoreTwoOverObstacles();
+    }
+    // Two slices scored, then everything below is an obstacle.
+    void ScoreTwoOverObstacles() {
         w.RetypeTower(0);
         ASSERT_TRUE(w.UntilRising());
-        // Two slices scored, then everything below is an obstacle.
         w.Press();
         ASSERT_TRUE(w.FramesUntil([&] { return w.game->Points() == 2; }, 120));
         w.Release();
@@ -118,15 +121,7 @@ TEST_F(GameSceneGameOver, TheEndOfAGameShowsAScoreCardUntilTheNextGame) {
         w.Seconds(0.5f);
         EXPECT_EQ(card.color.a, 0.0f) << "the new game fades it out";
         if (std::string(expected) == "BEST 2") break;
-        // The same two points again in the next game.
-        w.RetypeTower(0);
-        ASSERT_TRUE(w.UntilRising());
-        w.Press();
-        ASSERT_TRUE(w.FramesUntil([&] { return w.game->Points() == 2; }, 120));
-        w.Release();
-        w.Frame();
-        w.RetypeTower(kAllObstacles);
-        ASSERT_TRUE(w.UntilRising());
+        ScoreTwoOverObstacles();  // the same two points again in the next game
     }
 }
 
