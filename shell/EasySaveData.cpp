@@ -6,6 +6,7 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "shell/SaveStreamCodec.h"
+#include "shell/StoreFile.h"
 #include "shell/WrappingAdd.h"
 
 namespace tumbler {
@@ -233,21 +234,10 @@ void EasySaveData::SaveInternal() {
         Report("no data folder is set, so the save file is not written");
         return;
     }
-    if (!Files().CanWrite())
-        return;
-    if (damaged_) {
-        // The file that did not load may still be mended by hand: kept before it is replaced.
-        damaged_ = false;
-        if (!Files().MoveAside(path, kDamagedSuffix)) {
-            Files().Protect(path, "playerData.save is damaged and could not be kept");
-            return;
-        }
-    }
     std::string bytes;
     SaveStreamCodec::AppendIntCells(bytes, intCells);
     SaveStreamCodec::AppendStringCells(bytes, stringCells);
-    // Replaced whole and atomically: a crash mid-write leaves the previous file, never a torn one.
-    Files().WriteFileAtomic(path, bytes);
+    ReplaceStoreFile(Files(), path, "playerData.save", damaged_, bytes);
 }
 
 void EasySaveData::LoadInternal() {

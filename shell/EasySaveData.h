@@ -30,8 +30,6 @@ public:
     static constexpr std::string_view kFileName = "/playerData.save";
     // Far above any real save file; a larger one is refused before it is read.
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
-    // A save file that did not decode is renamed so, the newest kept, before the first write.
-    static constexpr std::string_view kDamagedSuffix = ".damaged";
 
     // Insertion order. The scene may fill them before the creation step: they are what the store
     // holds when there is no save file.

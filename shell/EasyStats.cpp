@@ -5,6 +5,7 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "shell/SaveStreamCodec.h"
+#include "shell/StoreFile.h"
 
 namespace tumbler {
 
@@ -158,20 +159,9 @@ void EasyStats::SaveInternal() {
         Report("no data folder is set, so the statistics file is not written");
         return;
     }
-    if (!Files().CanWrite())
-        return;
-    if (damaged_) {
-        // The file that did not load may still be mended by hand: kept before it is replaced.
-        damaged_ = false;
-        if (!Files().MoveAside(path, kDamagedSuffix)) {
-            Files().Protect(path, "stats.dat is damaged and could not be kept");
-            return;
-        }
-    }
     std::string bytes;
     SaveStreamCodec::AppendStatsLists(bytes, statLists);
-    // Replaced whole and atomically: a crash mid-write leaves the previous file, never a torn one.
-    Files().WriteFileAtomic(path, bytes);
+    ReplaceStoreFile(Files(), path, "stats.dat", damaged_, bytes);
 }
 
 }  // namespace tumbler

@@ -26,8 +26,6 @@ public:
     static constexpr std::string_view kFileName = "/stats.dat";
     // Far above any real statistics file; a larger one is refused before it is read.
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
-    // A statistics file that did not decode is renamed so, the newest kept, before the first write.
-    static constexpr std::string_view kDamagedSuffix = ".damaged";
 
     // In creation order; the scene may fill them.
     std::vector<StatsList> statLists;

@@ -1,0 +1,22 @@
+#include "shell/StoreFile.h"
+
+#include "platform/Storage.h"
+
+namespace tumbler {
+
+void ReplaceStoreFile(Storage& files, const std::string& path, std::string_view fileName, bool& damaged,
+                      const std::string& bytes) {
+    if (!files.CanWrite())
+        return;
+    if (damaged) {
+        // The file that did not load may still be mended by hand: kept before it is replaced.
+        damaged = false;
+        if (!files.MoveAside(path, kDamagedSuffix)) {
+            files.Protect(path, std::string(fileName) + " is damaged and could not be kept");
+            return;
+        }
+    }
+    files.WriteFileAtomic(path, bytes);
+}
+
+}  // namespace tumbler
