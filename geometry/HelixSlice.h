@@ -91,6 +91,9 @@ private:
     std::vector<SceneNode*> m_animChildren;
     std::vector<Vec3> m_animVelocities;
     std::vector<Vec3> m_animSpins;
+    // Each piece's world Euler angles while it spins, kept rather than read back from its rotation
+    // every frame (three arc functions per piece).
+    std::vector<Vec3> m_animAngles;
 };
 
 }  // namespace tumbler

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/HelixSlice.h"
+#include "platform/Mathf.h"
 #include "platform/World.h"
 
 namespace tumbler {
@@ -55,14 +56,17 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
 
     std::vector<Vec3>& spins = m_animSpins;
     std::vector<Vec3>& velocities = m_animVelocities;
+    std::vector<Vec3>& angles = m_animAngles;
     spins.resize(children.size());
     velocities.resize(children.size());
+    angles.resize(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         // The Euler angles read back (each in [0, 360)) are the spin rate, degrees per second.
         spins[i] = Quat::Euler(rng.InsideUnitSphere() * 30.0f).EulerAngles();
         Vec3 p = children[i]->Position();
         velocities[i] = PassVelocity(p);
         if (breaking) {
+            angles[i] = children[i]->EulerAngles();
             float r1 = rng.Range(1.0f, 3.0f);
             float r2 = rng.Range(0.0f, 2.0f);
             velocities[i] = Vec3{4.0f * p.x, 10.0f, 0.5f * p.z} * 2.0f * r1 + Vec3{0.0f, r2, 0.0f};
@@ -93,7 +97,10 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
             child.SetPosition(child.Position() + velocities[i] * dt);
             child.SetLocalScale({s, s, s});
             if (breaking) {
-                child.SetRotation(Quat::Euler(child.EulerAngles() + spins[i] * dt));
+                Vec3& a = angles[i];
+                a = Vec3{Repeat360(a.x + spins[i].x * dt), Repeat360(a.y + spins[i].y * dt),
+                         Repeat360(a.z + spins[i].z * dt)};
+                child.SetRotation(Quat::Euler(a));
                 velocities[i] += gravity * dt;
             }
         }

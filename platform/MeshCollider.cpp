@@ -22,4 +22,10 @@ void MeshCollider::OnDestroy() {
         physics_->Unregister(*this);
 }
 
+// The physics groups colliders by their node's parent.
+void MeshCollider::OnParentChanged() {
+    if (physics_ != nullptr)
+        physics_->Regroup(*this);
+}
+
 }  // namespace tumbler

@@ -29,6 +29,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnParentChanged() override;
 
 private:
     friend class Physics;
