@@ -80,6 +80,17 @@ void Tumbler::PreparePool() {
     // before the last of them has landed.
     if (!m_slicesPools.empty() && !m_slicesPools.front().empty())
         m_slicesPools.front().front()->ReserveAnimations(2 * poolSize);
+    ReserveRoutines();
+}
+
+// The routines play starts, in the routine pool from the start: the first fever, zone or game over
+// then allocates nothing. Each is made only to be measured; none runs.
+void Tumbler::ReserveRoutines() {
+    static constexpr char kSites[4] = {};
+    Routine::ReserveFrames(&kSites[0], ComboRoutine(false), 2);
+    Routine::ReserveFrames(&kSites[1], SwitchBackgroundColorRoutine(0), 2);
+    Routine::ReserveFrames(&kSites[2], GameOverRoutine(0.0f), 1);
+    Routine::ReserveFrames(&kSites[3], FadeRoutine(nullptr, 0.0f, 0.0f, 0.0f), 4);
 }
 
 void Tumbler::BuildBackground() {

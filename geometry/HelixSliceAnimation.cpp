@@ -11,6 +11,9 @@ namespace tumbler {
 
 namespace {
 
+// Stands for the fly-apart in the routine pool's reservations.
+constexpr char kAnimationSite = 0;
+
 // Outwards from the tower axis at five times the horizontal offset. Pieces on the camera's side
 // (z < 0) are bent sideways and upwards at 50 units per second so that none flies into the lens.
 Vec3 PassVelocity(Vec3 p) {
@@ -39,8 +42,7 @@ void HelixSlice::BreakAnimation(float delay) {
 
 void HelixSlice::ReserveAnimations(std::size_t count) {
     // A routine not yet started has run nothing: only its frame exists, which tells the frame's size.
-    const Routine probe = Animation(0.0f, false);
-    Routine::ReserveFrames(probe.FrameBytes(), count);
+    Routine::ReserveFrames(&kAnimationSite, Animation(0.0f, false), count);
 }
 
 Routine HelixSlice::Animation(float delay, bool breaking) {

@@ -40,6 +40,8 @@ public:
     bool SetParent(SceneNode* parent, bool keepWorld = true);
     const std::vector<SceneNode*>& Children() const { return children_; }
     std::size_t ChildCount() const { return children_.size(); }
+    // Room for this many children, so that adopting them during play allocates nothing.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     SceneNode& Child(std::size_t i) const { return *children_[i]; }
     int SiblingIndex() const;
     SceneNode* FindChild(std::string_view name) const;       // direct children, first match
