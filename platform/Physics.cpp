@@ -262,6 +262,18 @@ bool Physics::Refresh(Group& g) const {
     const SceneNode& parent = *g.parent;
     if (g.layout != parent.ChildLayoutVersion())
         g.stale = true;
+    // A reshaped mesh makes the boxes stale: one look for a group whose members share their mesh
+    // (a slice's bits), one per member otherwise. Another mesh given to a member regroups it.
+    if (!g.stale && g.sharedMesh != nullptr) {
+        g.stale = g.sharedMesh->Version().positions != g.meshPositions ||
+                  g.sharedMesh->Version().triangles != g.meshTriangles;
+    } else if (!g.stale) {
+        for (std::int32_t m = g.first; m >= 0 && !g.stale; m = links_[static_cast<std::size_t>(m)].next) {
+            const Link& l = links_[static_cast<std::size_t>(m)];
+            g.stale = l.mesh != nullptr &&
+                      (l.mesh->Version().positions != l.positions || l.mesh->Version().triangles != l.triangles);
+        }
+    }
     if (g.stale) {
         g.castable = false;
         g.sharedMesh = nullptr;
@@ -276,12 +288,14 @@ bool Physics::Refresh(Group& g) const {
                 g.sharedMesh = mesh;
             else if (mesh != g.sharedMesh)
                 shared = false;
+            if (mesh != nullptr) {
+                l.positions = mesh->Version().positions;
+                l.triangles = mesh->Version().triangles;
+            }
             if (mesh == nullptr || mesh->Triangles().size() < 3) {
                 l.extents = {-1.0f, -1.0f, -1.0f};  // nothing to hit
                 continue;
             }
-            l.positions = mesh->Version().positions;
-            l.triangles = mesh->Version().triangles;
             const SceneNode& node = c.Node();
             const Mat4 local = Mat4::TRS(node.LocalPosition(), node.LocalRotation(), node.LocalScale());
             WorldBox(local, mesh->LocalBounds(), l.center, l.extents);
@@ -391,18 +405,6 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
     // Strictly nearer than limit wins; nudged up so a hit at exactly maxDistance counts.
     const float limit = std::nextafter(maxDistance, std::numeric_limits<float>::infinity());
     Cast cast{origin, dir, SlabRay(origin, dir), limit, limit};
-
-    // A member whose mesh was swapped or reshaped makes its group's boxes stale.
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        const Link& l = links_[i];
-        if (l.group < 0)
-            continue;
-        const Mesh* mesh = colliders_[i]->mesh.get();
-        if (mesh != l.mesh || (mesh != nullptr && (mesh->Version().positions != l.positions ||
-                                                   mesh->Version().triangles != l.triangles))) {
-            groups_[static_cast<std::size_t>(l.group)].stale = true;
-        }
-    }
 
     // First every group and loose collider whose box the ray enters, then their members nearest
     // box first: once a hit lies before the next box, nothing further on can beat it. The winner is
