@@ -1,5 +1,7 @@
 #include "tower/Particle.h"
 
+#include <cmath>
+
 #include "platform/Mathf.h"
 #include "platform/Quat.h"
 #include "platform/World.h"
@@ -11,7 +13,9 @@ void Particle::Update() {
     const float dt = GetWorld().Clock().DeltaTime();
     if (m_rotationSpeed != 0.0f) {
         m_spin = Repeat360(m_spin + m_rotationSpeed * dt);
-        node.SetEulerAngles({0.0f, 0.0f, m_spin});
+        // A turn about z alone: one sine and cosine rather than the three of a full Euler turn.
+        const float half = m_spin * kDeg2Rad * 0.5f;
+        node.SetRotation(Quat{0.0f, 0.0f, std::sin(half), std::cos(half)});
     }
     node.SetPosition(node.Position() + m_speed * dt);
 }
