@@ -274,6 +274,7 @@ bool Physics::Refresh(Group& g) const {
                       (l.mesh->Version().positions != l.positions || l.mesh->Version().triangles != l.triangles);
         }
     }
+    const bool rebuild = g.stale;
     if (g.stale) {
         g.castable = false;
         g.sharedMesh = nullptr;
@@ -327,6 +328,10 @@ bool Physics::Refresh(Group& g) const {
         if (g.invertible)
             g.inverse = m.InverseAffine();
         g.inverted = true;
+        WorldBox(m, Bounds{g.center - g.extents, g.center + g.extents}, g.worldCenter, g.worldExtents);
+    } else if (rebuild) {
+        WorldBox(parent.LocalToWorld(), Bounds{g.center - g.extents, g.center + g.extents}, g.worldCenter,
+                 g.worldExtents);
     }
     return g.invertible;
 }
@@ -432,9 +437,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
         }
         if (!g.castable)
             continue;
-        const SlabRay local(g.inverse.MultiplyPoint(origin), g.inverse.MultiplyVector(dir));
         float enter = 0.0f;
-        if (RayHitsBox(local, g.center, g.extents, limit, enter))
+        if (RayHitsBox(cast.worldRay, g.worldCenter, g.worldExtents, limit, enter))
             candidates_.push_back({enter, static_cast<std::int32_t>(gi)});
     }
     std::sort(candidates_.begin(), candidates_.end(),
@@ -449,6 +453,9 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
         }
         const Group& g = groups_[static_cast<std::size_t>(k.index)];
         const SlabRay local(g.inverse.MultiplyPoint(origin), g.inverse.MultiplyVector(dir));
+        // The world box is the looser one: the box in the parent's space may still be missed.
+        if (!RayHitsBox(local, g.center, g.extents, std::nextafter(cast.limit, std::numeric_limits<float>::infinity())))
+            continue;
         for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
             const Link& l = links_[static_cast<std::size_t>(m)];
             const float reach = std::nextafter(cast.limit, std::numeric_limits<float>::infinity());

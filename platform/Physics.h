@@ -86,6 +86,8 @@ private:
         std::uint32_t meshPositions = 0, meshTriangles = 0;
         Mat4 inverse;
         Vec3 center{}, extents{};  // around every member, in the parent's space
+        // That box around, in the world: what a cast tests first, without taking its ray anywhere.
+        Vec3 worldCenter{}, worldExtents{};
     };
     struct Link {
         std::int32_t group = -1;  // -1: loose
