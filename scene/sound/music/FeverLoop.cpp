@@ -2,6 +2,7 @@
 // wobble bass and a lead hook from the first beat, because a fever seldom lasts more than a few
 // seconds. The last bar's fill and riser lead back into its first beat.
 
+#include <algorithm>
 #include <array>
 
 #include "scene/sound/ClipTools.h"
@@ -112,14 +113,17 @@ public:
             mixer_ = std::make_unique<Song::Mixer>(piece_->song, piece_->mix);
             block_.resize(Song::kBlock);
         }
-        for (std::size_t k = 0; k < count; ++k) {
+        for (std::size_t k = 0; k < count;) {
             const std::size_t i = from + k;
             const std::size_t b = i / Song::kBlock;
             if (b != blockIndex_) {
                 mixer_->RenderBlock(b, block_.data());
                 blockIndex_ = b;
             }
-            out[k] = block_[i - b * Song::kBlock];
+            const std::size_t offset = i - b * Song::kBlock;
+            const std::size_t n = std::min(count - k, Song::kBlock - offset);
+            std::copy_n(block_.data() + offset, n, out + k);
+            k += n;
         }
     }
 

@@ -277,9 +277,8 @@ public:
             block_.resize(Song::kBlock);
         }
         const std::size_t rewindFrom = piece_->RewindFrom(), rewindBy = piece_->RewindBy();
-        const std::size_t fadeIn = std::min(piece_->FadeInSamples(), length_);
-        const std::size_t fadeOut = std::min(piece_->FadeOutSamples(), length_);
-        for (std::size_t k = 0; k < count; ++k) {
+        // Runs of samples that lie in one block of the mix, copied as they are.
+        for (std::size_t k = 0; k < count;) {
             const std::size_t i = from + k;
             const std::size_t raw = i >= rewindFrom ? i - rewindBy : i;
             const std::size_t b = raw / Song::kBlock;
@@ -287,14 +286,20 @@ public:
                 mixer_->RenderBlock(b, block_.data());
                 blockIndex_ = b;
             }
-            float x = block_[raw - b * Song::kBlock];
-            // The fades as the whole render applies them, in the same order.
-            if (i < fadeIn)
-                x *= static_cast<float>(i) / static_cast<float>(fadeIn);
-            if (i >= length_ - fadeOut)
-                x *= static_cast<float>(fadeOut - 1 - (i - (length_ - fadeOut))) / static_cast<float>(fadeOut);
-            out[k] = x;
+            const std::size_t offset = raw - b * Song::kBlock;
+            std::size_t n = std::min(count - k, Song::kBlock - offset);
+            if (i < rewindFrom)
+                n = std::min(n, rewindFrom - i);
+            std::copy_n(block_.data() + offset, n, out + k);
+            k += n;
         }
+        // The fades as the whole render applies them, in the same order.
+        const std::size_t fadeIn = std::min(piece_->FadeInSamples(), length_);
+        const std::size_t fadeOut = std::min(piece_->FadeOutSamples(), length_);
+        for (std::size_t i = from; i < std::min(from + count, fadeIn); ++i)
+            out[i - from] *= static_cast<float>(i) / static_cast<float>(fadeIn);
+        for (std::size_t i = std::max(from, length_ - fadeOut); i < from + count; ++i)
+            out[i - from] *= static_cast<float>(fadeOut - 1 - (i - (length_ - fadeOut))) / static_cast<float>(fadeOut);
     }
 
 private:
