@@ -33,7 +33,7 @@ void HelixSlice::ReserveAnimation(std::size_t children) {
     m_animChildren.reserve(children);
     m_animVelocities.reserve(children);
     m_animSpins.reserve(children);
-    m_animAngles.reserve(children);
+    m_animTurns.reserve(children);
 }
 
 void HelixSlice::AddBit(std::unique_ptr<HelixSliceBit> b) {

@@ -91,9 +91,14 @@ private:
     std::vector<SceneNode*> m_animChildren;
     std::vector<Vec3> m_animVelocities;
     std::vector<Vec3> m_animSpins;
-    // Each piece's world Euler angles while it spins, kept rather than read back from its rotation
-    // every frame (three arc functions per piece).
-    std::vector<Vec3> m_animAngles;
+    // Each breaking piece's turn about x, y and z as the sine and cosine of its half angle, and what
+    // one frame's spin turns them by: advanced by a product each frame rather than worked out anew
+    // from the Euler angles (three arc functions and three sines and cosines per piece).
+    struct SpinTurn {
+        float sine[3], cosine[3];
+        float stepSine[3], stepCosine[3];
+    };
+    std::vector<SpinTurn> m_animTurns;
 };
 
 }  // namespace tumbler
