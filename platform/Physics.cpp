@@ -383,7 +383,8 @@ void Physics::TryCollider(std::size_t slot, Cast& cast) const {
     // A collapsed transform (a zero scale) has no inverse and nothing a ray could enter.
     if (std::fabs(Determinant3(m)) < 1e-20f)
         return;
-    Mat4 inv = m.InverseAffine();
+    // The node keeps its inverse until it moves: the casts of one frame share it.
+    const Mat4& inv = c->Node().WorldToLocal();
     Vec3 lo = inv.MultiplyPoint(cast.origin);
     Vec3 ld = inv.MultiplyVector(cast.dir);
     // A hit as near as the best one wins only for a collider registered before it.
