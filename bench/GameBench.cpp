@@ -63,7 +63,8 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // timed frame, the median of the world's step alone (the frame without the autoplayer's look at the
 // tower, six ray casts); the allocations per steady frame (neither a bounce, which may clone a splat when the
 // splat pool has none free, nor the end of a game, which writes the analytics log and the top score);
-// and the allocations of those two kinds of frame over the whole run.
+// the allocations of those two kinds of frame over the whole run; and the fever's frames on their own
+// (their median and their allocations, bounces and ends aside).
 void BM_AutoplayFrame(benchmark::State& state) {
     HeadlessSession session(AutoplayOptions(), InputScript{});
     session.GetWorld().Logger().SetEchoToStderr(false);
@@ -82,7 +83,9 @@ void BM_AutoplayFrame(benchmark::State& state) {
     std::vector<double> frameMicros, stepMicros;
     frameMicros.reserve(1u << 20);
     stepMicros.reserve(1u << 20);
-    long steady = 0, bounces = 0, ends = 0, frames = 0, steadyFrames = 0;
+    long steady = 0, bounces = 0, ends = 0, fever = 0, frames = 0, steadyFrames = 0, feverFrames = 0;
+    std::vector<double> feverMicros;
+    feverMicros.reserve(1u << 18);
     for (auto _ : state) {
         if (!InPlay(session)) {
             state.PauseTiming();
@@ -90,6 +93,8 @@ void BM_AutoplayFrame(benchmark::State& state) {
                 step();
             state.ResumeTiming();
         }
+        const Tumbler& game = *session.Scene().game;
+        const bool inFever = game.m_feverActive != nullptr && game.m_feverActive->Value;
         const long before = test::AllocationsSoFar();
         const Clock::time_point start = Clock::now();
         session.ApplyInput();
@@ -101,6 +106,9 @@ void BM_AutoplayFrame(benchmark::State& state) {
             ends += made;
         } else if (events.Contains("Bounce")) {
             bounces += made;
+        } else if (inFever) {
+            fever += made;
+            ++feverFrames;
         } else {
             steady += made;
             ++steadyFrames;
@@ -110,6 +118,8 @@ void BM_AutoplayFrame(benchmark::State& state) {
             frameMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             stepMicros.push_back(std::chrono::duration<double, std::micro>(end - stepped).count());
         }
+        if (inFever && feverMicros.size() < feverMicros.capacity())
+            feverMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
         ++frames;
     }
     if (frameMicros.empty())
@@ -125,6 +135,10 @@ void BM_AutoplayFrame(benchmark::State& state) {
     state.counters["allocs_per_steady_frame"] =
         steadyFrames > 0 ? static_cast<double>(steady) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["bounce_allocs"] = static_cast<double>(bounces);
+    state.counters["fever_allocs"] = static_cast<double>(fever);
+    state.counters["fever_frames"] = static_cast<double>(feverFrames);
+    if (!feverMicros.empty())
+        state.counters["fever_p50_us"] = percentile(feverMicros, 0.5);
     state.counters["game_end_allocs"] = static_cast<double>(ends);
     state.counters["frames"] = static_cast<double>(frames);
 }

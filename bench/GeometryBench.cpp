@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/HelixSliceGenerator.h"
+#include "platform/Physics.h"
 #include "platform/World.h"
 
 namespace {
@@ -81,3 +82,62 @@ void BM_TopSliceGlow(benchmark::State& state) {
 BENCHMARK(BM_TopSliceGlow)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// A frame of the turning tower while slices fly apart: 23 slices in a turning tower, `range(0)` more
+// breaking away (each started again as it lands), the routines' step and the seven ray casts of a
+// play frame (the autoplayer's six probes and the ball's shadow). The frame's cost should not grow
+// with the slices in flight.
+void BM_FrameWithSlicesFlying(benchmark::State& state) {
+    const auto flying = static_cast<int>(state.range(0));
+    tumbler::World world;
+    auto material = std::make_shared<tumbler::Material>();
+    tumbler::ColorScheme scheme;
+    tumbler::SceneNode& tower = world.CreateNode("Tower");
+    std::vector<tumbler::HelixSlice*> fliers;
+    for (int i = 0; i < 23 + flying; ++i) {
+        tumbler::HelixSlice& slice =
+            tumbler::HelixSliceGenerator::GenerateSlice(world, 2.0f, Themes()[0], material, nullptr, scheme);
+        slice.SaveDefaultTransforms();
+        slice.ReserveAnimations(static_cast<std::size_t>(2 * flying + 2));
+        slice.Node().SetParent(&tower, false);
+        slice.Setup(i < flying ? 0 : i - flying, 0.0f, 0b1000100);
+        if (i < flying)
+            fliers.push_back(&slice);
+    }
+    const tumbler::Physics& physics = world.Service<tumbler::Physics>();
+    // The fliers break away one frame apart and start again once landed, so they stay spread out.
+    auto launch = [&](tumbler::HelixSlice& s, float delay) {
+        s.Node().SetParent(&tower, false);
+        s.Node().SetActive(true);
+        s.Setup(0, 0.0f, 0b1000100);
+        s.SetActive(true);
+        s.BreakAnimation(delay);
+    };
+    for (int i = 0; i < flying; ++i)
+        launch(*fliers[static_cast<std::size_t>(i)], static_cast<float>(i) / 60.0f);
+    float angle = 0.0f;
+    int hits = 0;
+    for (auto _ : state) {
+        tower.SetLocalEulerAngles({0.0f, angle += 1.5f, 0.0f});
+        world.Step(1.0f / 60.0f);
+        for (float lead : {0.0f, 9.0f, -5.0f}) {
+            const tumbler::Vec3 probe = tumbler::RotateAboutY({0.0f, 1.0f, -7.0f}, lead);
+            tumbler::RaycastHit hit;
+            hits += physics.Raycast(probe, tumbler::Vec3::Down(), 40.0f, hit) ? 1 : 0;
+            hits += physics.Raycast({probe.x, hit.point.y - 2.2f, probe.z}, tumbler::Vec3::Down(), 40.0f, hit) ? 1 : 0;
+        }
+        tumbler::RaycastHit shadow;
+        hits += physics.Raycast({0.0f, 1.0f, -7.0f}, tumbler::Vec3::Down(), 13.0f, shadow) ? 1 : 0;
+        state.PauseTiming();
+        for (tumbler::HelixSlice* s : fliers) {
+            if (!s->Active()) {
+                s->Reset();
+                launch(*s, 0.0f);
+            }
+        }
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
+}
+BENCHMARK(BM_FrameWithSlicesFlying)->Arg(0)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);

@@ -152,6 +152,7 @@ private:
     float MusicPitch() const;
     Routine FadeRoutine(SceneNode* toFade, float delay, float duration, float alphaValue);
     Routine ComboRoutine(bool value);
+    void ReserveRoutines();
 
     // Game over (TumblerGameOver.cpp)
     Routine GameOverRoutine(float ballScaleDownDuration);

@@ -69,6 +69,7 @@ void Tumbler::PreparePool() {
         }
     }
     ReserveForPools();
+    ReserveRoutines();
 }
 
 // What the pools may need all at once, so that play allocates nothing: the tower never holds more
@@ -112,6 +113,16 @@ HelixSlice* Tumbler::GrowPool() {
                          " | Slices: " + std::to_string(pool.size()));
     slice.SetActive(true);
     return &slice;
+}
+
+// The routines play starts, in the routine pool from the start: the first fever, zone or game over
+// then allocates nothing. Each is made only to be measured; none runs.
+void Tumbler::ReserveRoutines() {
+    static constexpr char kSites[4] = {};
+    Routine::ReserveFrames(&kSites[0], ComboRoutine(false), 2);
+    Routine::ReserveFrames(&kSites[1], SwitchBackgroundColorRoutine(0), 2);
+    Routine::ReserveFrames(&kSites[2], GameOverRoutine(0.0f), 1);
+    Routine::ReserveFrames(&kSites[3], FadeRoutine(nullptr, 0.0f, 0.0f, 0.0f), 4);
 }
 
 void Tumbler::BuildBackground() {

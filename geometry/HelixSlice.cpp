@@ -33,6 +33,7 @@ void HelixSlice::ReserveAnimation(std::size_t children) {
     m_animChildren.reserve(children);
     m_animVelocities.reserve(children);
     m_animSpins.reserve(children);
+    m_animTurns.reserve(children);
 }
 
 void HelixSlice::AddBit(std::unique_ptr<HelixSliceBit> b) {
@@ -43,6 +44,8 @@ void HelixSlice::AddBit(std::unique_ptr<HelixSliceBit> b) {
     m_bitsTypes.push_back(eBitType::None);
     m_bits.back()->MeshObject->SetName(NumberedName("Bit", static_cast<int>(m_bits.size()), 2).text);
     ReserveAnimation(m_bits.size() + kSplatReserve);
+    // The splats the ball leaves become children of the slice too.
+    Node().ReserveChildren(m_bits.size() + kSplatReserve);
 }
 
 void HelixSlice::AddSplat(SceneNode& splat) {

@@ -91,6 +91,14 @@ private:
     std::vector<SceneNode*> m_animChildren;
     std::vector<Vec3> m_animVelocities;
     std::vector<Vec3> m_animSpins;
+    // Each breaking piece's turn about x, y and z as the sine and cosine of its half angle, and what
+    // one frame's spin turns them by: advanced by a product each frame rather than worked out anew
+    // from the Euler angles (three arc functions and three sines and cosines per piece).
+    struct SpinTurn {
+        float sine[3], cosine[3];
+        float stepSine[3], stepCosine[3];
+    };
+    std::vector<SpinTurn> m_animTurns;
 };
 
 }  // namespace tumbler

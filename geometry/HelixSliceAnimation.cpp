@@ -1,14 +1,19 @@
 // The fly-apart of a slice when the ball passes through it or the game breaks the tower.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geometry/HelixSlice.h"
+#include "platform/Mathf.h"
 #include "platform/World.h"
 
 namespace tumbler {
 
 namespace {
+
+// Stands for the fly-apart in the routine pool's reservations.
+constexpr char kAnimationSite = 0;
 
 // Outwards from the tower axis at five times the horizontal offset. Pieces on the camera's side
 // (z < 0) are bent sideways and upwards at 50 units per second so that none flies into the lens.
@@ -38,8 +43,7 @@ void HelixSlice::BreakAnimation(float delay) {
 
 void HelixSlice::ReserveAnimations(std::size_t count) {
     // A routine not yet started has run nothing: only its frame exists, which tells the frame's size.
-    const Routine probe = Animation(0.0f, false);
-    Routine::ReserveFrames(probe.FrameBytes(), count);
+    Routine::ReserveFrames(&kAnimationSite, Animation(0.0f, false), count);
 }
 
 Routine HelixSlice::Animation(float delay, bool breaking) {
@@ -55,14 +59,22 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
 
     std::vector<Vec3>& spins = m_animSpins;
     std::vector<Vec3>& velocities = m_animVelocities;
+    std::vector<SpinTurn>& turns = m_animTurns;
     spins.resize(children.size());
     velocities.resize(children.size());
+    turns.resize(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         // The Euler angles read back (each in [0, 360)) are the spin rate, degrees per second.
         spins[i] = Quat::Euler(rng.InsideUnitSphere() * 30.0f).EulerAngles();
         Vec3 p = children[i]->Position();
         velocities[i] = PassVelocity(p);
         if (breaking) {
+            const Vec3 a = children[i]->EulerAngles() * (kDeg2Rad * 0.5f);
+            SpinTurn& turn = turns[i];
+            for (int axis = 0; axis < 3; ++axis) {
+                turn.sine[axis] = std::sin((&a.x)[axis]);
+                turn.cosine[axis] = std::cos((&a.x)[axis]);
+            }
             float r1 = rng.Range(1.0f, 3.0f);
             float r2 = rng.Range(0.0f, 2.0f);
             velocities[i] = Vec3{4.0f * p.x, 10.0f, 0.5f * p.z} * 2.0f * r1 + Vec3{0.0f, r2, 0.0f};
@@ -71,8 +83,19 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
 
     const Vec3 gravity{0.0f, -10.0f, 0.0f};
     float timer = 0.0f;
+    float stepDt = -1.0f;  // the frame time the spin steps were made for
     while (true) {
         const float dt = world.Clock().DeltaTime();
+        if (breaking && dt != stepDt) {
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                const Vec3 step = spins[i] * (dt * kDeg2Rad * 0.5f);
+                for (int axis = 0; axis < 3; ++axis) {
+                    turns[i].stepSine[axis] = std::sin((&step.x)[axis]);
+                    turns[i].stepCosine[axis] = std::cos((&step.x)[axis]);
+                }
+            }
+            stepDt = dt;
+        }
         timer += breaking ? dt : 2.0f * dt;
         const float s = Clamp01(1.0f - timer);
         // A splat hanging here may be listed by another slice (the one the ball was over), whose
@@ -93,7 +116,17 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
             child.SetPosition(child.Position() + velocities[i] * dt);
             child.SetLocalScale({s, s, s});
             if (breaking) {
-                child.SetRotation(Quat::Euler(child.EulerAngles() + spins[i] * dt));
+                SpinTurn& t = turns[i];
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float sa = t.sine[axis], ca = t.cosine[axis];
+                    t.sine[axis] = sa * t.stepCosine[axis] + ca * t.stepSine[axis];
+                    t.cosine[axis] = ca * t.stepCosine[axis] - sa * t.stepSine[axis];
+                }
+                // z first, then x, then y, as Quat::Euler turns.
+                const Quat qx{t.sine[0], 0.0f, 0.0f, t.cosine[0]};
+                const Quat qy{0.0f, t.sine[1], 0.0f, t.cosine[1]};
+                const Quat qz{0.0f, 0.0f, t.sine[2], t.cosine[2]};
+                child.SetRotation(qy * qx * qz);
                 velocities[i] += gravity * dt;
             }
         }

@@ -42,6 +42,28 @@ void HelixSliceBit::SaveData() {
     ColorIndices.resize(colors.size());
     for (std::size_t v = 0; v < colors.size(); ++v)
         ColorIndices[v] = colors[v].a;
+    m_distinctPoints.clear();
+    m_distinctOf.clear();
+    // Only while every point can be told by 16 bits; a bigger mesh glows vertex by vertex.
+    if (Points.size() <= 0xffff) {
+        std::vector<std::uint32_t> order(Points.size());
+        for (std::uint32_t v = 0; v < order.size(); ++v)
+            order[v] = v;
+        auto less = [this](std::uint32_t a, std::uint32_t b) {
+            const Vec3 p = Points[a], q = Points[b];
+            return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z;
+        };
+        std::sort(order.begin(), order.end(), less);
+        m_distinctOf.resize(Points.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k == 0 || less(order[k - 1], order[k]))
+                m_distinctPoints.push_back(Points[order[k]]);
+            m_distinctOf[order[k]] = static_cast<std::uint16_t>(m_distinctPoints.size() - 1);
+        }
+    }
+    m_distinctGlow.assign(m_distinctPoints.size(), 0.0f);
+    m_vertexGlow.assign(Points.size(), 0.0f);
+    m_glowKept = false;
     m_pointsCenter = Mesh->LocalBounds().Center();
     m_pointsRadius = 0.0f;
     for (const Vec3& p : Points)
@@ -62,6 +84,7 @@ void HelixSliceBit::SetSrcColors(const std::vector<Color8>& normal, const std::v
                                  const std::vector<Color8>& normalGlow,
                                  const std::vector<Color8>& obstacleGlow) {
     m_quarterGlowShown = false;  // the arrays may be rewritten in place
+    m_glowKept = false;
     NormalColorsSrc = &normal;
     ObstacleColorsSrc = &obstacle;
     NormalGlowColorsSrc = &normalGlow;
@@ -117,6 +140,7 @@ void HelixSliceBit::SetType(eBitType type) {
     }
     Upload(CurrentColors);
     m_quarterGlowShown = false;
+    m_glowKept = false;
     MeshObject->SetActive(type != eBitType::None);
 }
 
@@ -137,8 +161,8 @@ void HelixSliceBit::SetGlow(float range, Vec3 point) {
     const bool quarter = range == 0.0f || AllBeyond(range, point);
     if (quarter && m_quarterGlowShown)
         return;
-    // The transform is written out here rather than called per vertex: this loop runs over every
-    // vertex of the top slice each frame.
+    // The transform is written out here rather than called per point: this runs over every point of
+    // the top slice each frame.
     const Mat4& m = MeshObject->LocalToWorld();
     const float m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
     const float m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
@@ -148,28 +172,40 @@ void HelixSliceBit::SetGlow(float range, Vec3 point) {
     const float half = range * 0.5f;
     const float fullWithin = half * half;
     const float quarterFrom = range * range;
-
-    for (std::size_t v = 0; v < Points.size(); ++v) {
-        const Vec3 p = Points[v];
+    auto glowAt = [&](Vec3 p) {
         const float dx = m00 * p.x + m01 * p.y + m02 * p.z + m03 - point.x;
         const float dy = m10 * p.x + m11 * p.y + m12 * p.z + m13 - point.y;
         const float dz = m20 * p.x + m21 * p.y + m22 * p.z + m23 - point.z;
         const float d2 = dx * dx + dy * dy + dz * dz;
-        float t;
-        if (range > 0.0f && d2 >= quarterFrom) {
-            t = 0.25f;
-        } else if (range > 0.0f && d2 <= fullWithin) {
-            t = 1.0f;
-        } else {
-            const float d = std::sqrt(d2);
-            const float s = range == 0.0f ? 0.0f : Clamp01((d - range) / -range);
-            t = Clamp01((s + 0.5f) * (s + 0.5f));
-        }
+        if (range > 0.0f && d2 >= quarterFrom)
+            return 0.25f;
+        if (range > 0.0f && d2 <= fullWithin)
+            return 1.0f;
+        const float d = std::sqrt(d2);
+        const float s = range == 0.0f ? 0.0f : Clamp01((d - range) / -range);
+        return Clamp01((s + 0.5f) * (s + 0.5f));
+    };
+    // A vertex whose glow is what it was last time (most lie in the flat zones) keeps its colour.
+    float* last = m_vertexGlow.data();
+    const bool keep = m_glowKept;
+    auto shade = [&](std::size_t v, float t) {
+        if (keep && t == last[v])
+            return;
+        last[v] = t;
         const Color8 a = CurrentColors[v];
         const Color8 b = CurrentGlowColors[v];
-        DynamicGlowColors[v] = {Blend(a.r, b.r, t), Blend(a.g, b.g, t), Blend(a.b, b.b, t),
-                                Blend(a.a, b.a, t)};
+        DynamicGlowColors[v] = {Blend(a.r, b.r, t), Blend(a.g, b.g, t), Blend(a.b, b.b, t), Blend(a.a, b.a, t)};
+    };
+    if (m_distinctOf.size() == Points.size()) {
+        for (std::size_t u = 0; u < m_distinctPoints.size(); ++u)
+            m_distinctGlow[u] = glowAt(m_distinctPoints[u]);
+        for (std::size_t v = 0; v < Points.size(); ++v)
+            shade(v, m_distinctGlow[m_distinctOf[v]]);
+    } else {
+        for (std::size_t v = 0; v < Points.size(); ++v)
+            shade(v, glowAt(Points[v]));
     }
+    m_glowKept = true;
     Upload(DynamicGlowColors);
     m_quarterGlowShown = quarter;
 }

@@ -62,6 +62,15 @@ private:
     // Whether every vertex lies at range or farther from point, where the glow is a flat quarter.
     bool AllBeyond(float range, Vec3 point) const;
 
+    // Points without repeats (a flat-shaded mesh repeats each corner for every face at it), the one
+    // each vertex is, and the glow worked out per distinct point: the per-frame distances are worked
+    // out once per point, not once per vertex.
+    std::vector<Vec3> m_distinctPoints;
+    std::vector<std::uint16_t> m_distinctOf;
+    std::vector<float> m_distinctGlow;
+    // Each vertex's glow as DynamicGlowColors shows it, while m_glowKept: the views are the same.
+    std::vector<float> m_vertexGlow;
+    bool m_glowKept = false;
     // A sphere around Points, for telling at once that the whole bit is out of the glow's reach.
     Vec3 m_pointsCenter{};
     float m_pointsRadius = 0.0f;

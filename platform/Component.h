@@ -44,6 +44,8 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
+    // The node was given another parent (components that index nodes by their parent follow it).
+    virtual void OnParentChanged() {}
 
     // Cloning support: clonable components return a copy (see TUMBLER_CLONABLE) and point their
     // references into the cloned tree in RemapReferences.

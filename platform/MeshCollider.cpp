@@ -22,4 +22,23 @@ void MeshCollider::OnDestroy() {
         physics_->Unregister(*this);
 }
 
+ColliderMesh& ColliderMesh::operator=(std::shared_ptr<Mesh> m) {
+    const bool changed = m != mesh_;
+    mesh_ = std::move(m);
+    if (changed && owner_ != nullptr)
+        owner_->MeshChanged();
+    return *this;
+}
+
+void MeshCollider::MeshChanged() {
+    if (physics_ != nullptr)
+        physics_->Regroup(*this);
+}
+
+// The physics groups colliders by their node's parent.
+void MeshCollider::OnParentChanged() {
+    if (physics_ != nullptr)
+        physics_->Regroup(*this);
+}
+
 }  // namespace tumbler

@@ -150,28 +150,190 @@ void Physics::Register(MeshCollider& collider) {
     collider.physicsIndex_ = static_cast<std::int32_t>(colliders_.size());
     colliders_.push_back(&collider);
     bounds_.emplace_back();
-    // A cast never grows its scratch list: it has room for every collider there is.
+    links_.emplace_back();
+    // A cast never grows its scratch lists, nor a new group the group list: they have room for
+    // every collider there is.
     if (candidates_.capacity() < colliders_.capacity())
         candidates_.reserve(colliders_.capacity());
+    if (groups_.capacity() < colliders_.capacity())
+        groups_.reserve(colliders_.capacity());
+    if (links_.capacity() < colliders_.capacity())
+        links_.reserve(colliders_.capacity());
+    Join(colliders_.size() - 1);
 }
 
 void Physics::Reserve(std::size_t colliders) {
     colliders_.reserve(colliders);
     bounds_.reserve(colliders_.capacity());
+    links_.reserve(colliders_.capacity());
+    groups_.reserve(colliders_.capacity());
     candidates_.reserve(colliders_.capacity());
+}
+
+void Physics::Join(std::size_t slot) {
+    const SceneNode* parent = colliders_[slot]->Node().Parent();
+    std::int32_t group = -1;
+    if (parent != nullptr) {
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            if (groups_[g].parent == parent) {
+                group = static_cast<std::int32_t>(g);
+                break;
+            }
+        }
+        if (group < 0) {
+            group = static_cast<std::int32_t>(groups_.size());
+            groups_.emplace_back();
+            groups_.back().parent = parent;
+        }
+        Group& g = groups_[static_cast<std::size_t>(group)];
+        ++g.members;
+        g.stale = true;
+    }
+    std::int32_t& head = HeadOf(group);
+    Link& l = links_[slot];
+    l = Link{};
+    l.group = group;
+    l.next = head;
+    if (head >= 0)
+        links_[static_cast<std::size_t>(head)].prev = static_cast<std::int32_t>(slot);
+    head = static_cast<std::int32_t>(slot);
+}
+
+void Physics::Leave(std::size_t slot) {
+    const Link l = links_[slot];
+    if (l.prev >= 0)
+        links_[static_cast<std::size_t>(l.prev)].next = l.next;
+    else
+        HeadOf(l.group) = l.next;
+    if (l.next >= 0)
+        links_[static_cast<std::size_t>(l.next)].prev = l.prev;
+    if (l.group < 0)
+        return;
+    const auto gi = static_cast<std::size_t>(l.group);
+    Group& g = groups_[gi];
+    g.stale = true;
+    if (--g.members > 0)
+        return;
+    // The last member left: the group goes, the last group takes its place.
+    if (gi + 1 != groups_.size()) {
+        groups_[gi] = groups_.back();
+        for (std::int32_t m = groups_[gi].first; m >= 0; m = links_[static_cast<std::size_t>(m)].next)
+            links_[static_cast<std::size_t>(m)].group = l.group;
+    }
+    groups_.pop_back();
 }
 
 void Physics::Unregister(MeshCollider& collider) {
     if (collider.physicsIndex_ < 0)
         return;
     auto slot = static_cast<std::size_t>(collider.physicsIndex_);
+    Leave(slot);
+    // The last collider takes the freed slot, its links following it.
+    const std::size_t lastSlot = colliders_.size() - 1;
+    if (slot != lastSlot) {
+        const Link moved = links_[lastSlot];
+        if (moved.prev >= 0)
+            links_[static_cast<std::size_t>(moved.prev)].next = static_cast<std::int32_t>(slot);
+        else
+            HeadOf(moved.group) = static_cast<std::int32_t>(slot);
+        if (moved.next >= 0)
+            links_[static_cast<std::size_t>(moved.next)].prev = static_cast<std::int32_t>(slot);
+        links_[slot] = moved;
+    }
     MeshCollider* last = colliders_.back();
     colliders_[slot] = last;
     bounds_[slot] = bounds_.back();
     last->physicsIndex_ = collider.physicsIndex_;
     colliders_.pop_back();
     bounds_.pop_back();
+    links_.pop_back();
     collider.physicsIndex_ = -1;
+}
+
+void Physics::Regroup(MeshCollider& collider) {
+    if (collider.physicsIndex_ < 0)
+        return;
+    const auto slot = static_cast<std::size_t>(collider.physicsIndex_);
+    Leave(slot);
+    Join(slot);
+}
+
+bool Physics::Refresh(Group& g) const {
+    const SceneNode& parent = *g.parent;
+    if (g.layout != parent.ChildLayoutVersion())
+        g.stale = true;
+    // A reshaped mesh makes the boxes stale: one look for a group whose members share their mesh
+    // (a slice's bits), one per member otherwise. Another mesh given to a member regroups it.
+    if (!g.stale && g.sharedMesh != nullptr) {
+        g.stale = g.sharedMesh->Version().positions != g.meshPositions ||
+                  g.sharedMesh->Version().triangles != g.meshTriangles;
+    } else if (!g.stale) {
+        for (std::int32_t m = g.first; m >= 0 && !g.stale; m = links_[static_cast<std::size_t>(m)].next) {
+            const Link& l = links_[static_cast<std::size_t>(m)];
+            g.stale = l.mesh != nullptr &&
+                      (l.mesh->Version().positions != l.positions || l.mesh->Version().triangles != l.triangles);
+        }
+    }
+    const bool rebuild = g.stale;
+    if (g.stale) {
+        g.castable = false;
+        g.sharedMesh = nullptr;
+        bool shared = true;
+        Vec3 lo{}, hi{};
+        for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
+            Link& l = links_[static_cast<std::size_t>(m)];
+            const MeshCollider& c = *colliders_[static_cast<std::size_t>(m)];
+            const Mesh* mesh = c.mesh.get();
+            l.mesh = mesh;
+            if (m == g.first)
+                g.sharedMesh = mesh;
+            else if (mesh != g.sharedMesh)
+                shared = false;
+            if (mesh != nullptr) {
+                l.positions = mesh->Version().positions;
+                l.triangles = mesh->Version().triangles;
+            }
+            if (mesh == nullptr || mesh->Triangles().size() < 3) {
+                l.extents = {-1.0f, -1.0f, -1.0f};  // nothing to hit
+                continue;
+            }
+            const SceneNode& node = c.Node();
+            const Mat4 local = Mat4::TRS(node.LocalPosition(), node.LocalRotation(), node.LocalScale());
+            WorldBox(local, mesh->LocalBounds(), l.center, l.extents);
+            const Vec3 a = l.center - l.extents, b = l.center + l.extents;
+            if (!g.castable) {
+                lo = a;
+                hi = b;
+            } else {
+                lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+                hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+            }
+            g.castable = true;
+        }
+        if (!shared)
+            g.sharedMesh = nullptr;
+        if (g.sharedMesh != nullptr) {
+            g.meshPositions = g.sharedMesh->Version().positions;
+            g.meshTriangles = g.sharedMesh->Version().triangles;
+        }
+        g.center = (lo + hi) * 0.5f;
+        g.extents = (hi - lo) * 0.5f;
+        g.layout = parent.ChildLayoutVersion();
+        g.stale = false;
+    }
+    if (!g.inverted || g.transform != parent.TransformVersion()) {
+        const Mat4& m = parent.LocalToWorld();
+        g.transform = parent.TransformVersion();
+        g.invertible = std::fabs(Determinant3(m)) >= 1e-20f;
+        if (g.invertible)
+            g.inverse = m.InverseAffine();
+        g.inverted = true;
+        WorldBox(m, Bounds{g.center - g.extents, g.center + g.extents}, g.worldCenter, g.worldExtents);
+    } else if (rebuild) {
+        WorldBox(parent.LocalToWorld(), Bounds{g.center - g.extents, g.center + g.extents}, g.worldCenter,
+                 g.worldExtents);
+    }
+    return g.invertible;
 }
 
 const Physics::WorldBounds& Physics::BoundsOf(std::size_t slot) const {
@@ -195,72 +357,124 @@ const Physics::WorldBounds& Physics::BoundsOf(std::size_t slot) const {
     return b;
 }
 
+struct Physics::Cast {
+    Vec3 origin, dir;
+    SlabRay worldRay;
+    float reach;  // the first limit: what a world box must be entered within
+    float limit;  // the best hit so far, or the first limit
+    MeshCollider* best = nullptr;
+    std::size_t bestIndex = 0;
+    MeshHit bestHit;
+};
+
+void Physics::TryCollider(std::size_t slot, Cast& cast) const {
+    MeshCollider* c = colliders_[slot];
+    if (!c->mesh || !c->IsActiveAndEnabled())
+        return;
+    const WorldBounds& b = BoundsOf(slot);
+    float enter = 0.0f;
+    if (!b.castable || !RayHitsBox(cast.worldRay, b.center, b.extents, cast.reach, enter))
+        return;
+    // Once a hit lies before this box, nothing inside it can beat it.
+    if (cast.best != nullptr && enter > cast.limit)
+        return;
+    const Mesh& mesh = *c->mesh;
+    const Mat4& m = c->Node().LocalToWorld();
+    // A collapsed transform (a zero scale) has no inverse and nothing a ray could enter.
+    if (std::fabs(Determinant3(m)) < 1e-20f)
+        return;
+    // The node keeps its inverse until it moves: the casts of one frame share it.
+    const Mat4& inv = c->Node().WorldToLocal();
+    Vec3 lo = inv.MultiplyPoint(cast.origin);
+    Vec3 ld = inv.MultiplyVector(cast.dir);
+    // A hit as near as the best one wins only for a collider registered before it.
+    const bool winsTies = cast.best != nullptr && slot < cast.bestIndex;
+    const float reach =
+        winsTies ? std::nextafter(cast.limit, std::numeric_limits<float>::infinity()) : cast.limit;
+    const Bounds& lb = mesh.LocalBounds();
+    if (!RayHitsBox(SlabRay(lo, ld), lb.Center(), lb.Extents(), reach))
+        return;
+    MeshHit h;
+    if (CastTriangles(mesh, lo, ld, reach, h)) {
+        cast.limit = h.t;
+        cast.best = c;
+        cast.bestIndex = slot;
+        cast.bestHit = h;
+    }
+}
+
 bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const {
     float len = direction.Length();
     if (!IsFinite(origin) || !std::isfinite(len) || len <= 1e-5f || !(maxDistance >= 0.0f))
         return false;
     const Vec3 dir = direction / len;
     // Strictly nearer than limit wins; nudged up so a hit at exactly maxDistance counts.
-    float limit = std::nextafter(maxDistance, std::numeric_limits<float>::infinity());
+    const float limit = std::nextafter(maxDistance, std::numeric_limits<float>::infinity());
+    Cast cast{origin, dir, SlabRay(origin, dir), limit, limit};
 
-    // First every collider whose world box the ray enters, then their triangles nearest box first:
-    // once a hit lies before the next box, no collider further on can beat it. The winner is the
-    // nearest hit, and of equal ones the collider registered first, whatever order they are tried in.
-    const SlabRay worldRay(origin, dir);
+    // First every group and loose collider whose box the ray enters, then their members nearest
+    // box first: once a hit lies before the next box, nothing further on can beat it. The winner is
+    // the nearest hit, and of equal ones the collider registered first, whatever order they are
+    // tried in.
     candidates_.clear();
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        const MeshCollider* c = colliders_[i];
-        if (!c->mesh || !c->IsActiveAndEnabled())
+    auto addLoose = [&](std::int32_t first) {
+        for (std::int32_t m = first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
+            const auto i = static_cast<std::size_t>(m);
+            const MeshCollider* c = colliders_[i];
+            if (!c->mesh || !c->IsActiveAndEnabled())
+                continue;
+            const WorldBounds& b = BoundsOf(i);
+            float enter = 0.0f;
+            if (b.castable && RayHitsBox(cast.worldRay, b.center, b.extents, limit, enter))
+                candidates_.push_back({enter, -1 - m});
+        }
+    };
+    addLoose(looseFirst_);
+    for (std::size_t gi = 0; gi < groups_.size(); ++gi) {
+        Group& g = groups_[gi];
+        if (!Refresh(g)) {
+            addLoose(g.first);  // a collapsed parent: its members one by one, as lone colliders
             continue;
-        const WorldBounds& b = BoundsOf(i);
+        }
+        if (!g.castable)
+            continue;
         float enter = 0.0f;
-        if (b.castable && RayHitsBox(worldRay, b.center, b.extents, limit, enter))
-            candidates_.push_back({enter, i});
+        if (RayHitsBox(cast.worldRay, g.worldCenter, g.worldExtents, limit, enter))
+            candidates_.push_back({enter, static_cast<std::int32_t>(gi)});
     }
-    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-        return a.enter < b.enter || (a.enter == b.enter && a.index < b.index);
-    });
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const GroupCandidate& a, const GroupCandidate& b) { return a.enter < b.enter; });
 
-    MeshCollider* best = nullptr;
-    std::size_t bestIndex = 0;
-    MeshHit bestHit;
-    for (const Candidate& k : candidates_) {
-        if (best != nullptr && k.enter > limit)
+    for (const GroupCandidate& k : candidates_) {
+        if (cast.best != nullptr && k.enter > cast.limit)
             break;
-        MeshCollider* c = colliders_[k.index];
-        const Mesh& mesh = *c->mesh;
-        const Mat4& m = c->Node().LocalToWorld();
-        // A collapsed transform (a zero scale) has no inverse and nothing a ray could enter.
-        if (std::fabs(Determinant3(m)) < 1e-20f)
+        if (k.index < 0) {
+            TryCollider(static_cast<std::size_t>(-1 - k.index), cast);
             continue;
-        Mat4 inv = m.InverseAffine();
-        Vec3 lo = inv.MultiplyPoint(origin);
-        Vec3 ld = inv.MultiplyVector(dir);
-        // A hit as near as the best one wins only for a collider registered before it.
-        const bool winsTies = best != nullptr && k.index < bestIndex;
-        const float reach = winsTies ? std::nextafter(limit, std::numeric_limits<float>::infinity()) : limit;
-        const Bounds& lb = mesh.LocalBounds();
-        if (!RayHitsBox(SlabRay(lo, ld), lb.Center(), lb.Extents(), reach))
+        }
+        const Group& g = groups_[static_cast<std::size_t>(k.index)];
+        const SlabRay local(g.inverse.MultiplyPoint(origin), g.inverse.MultiplyVector(dir));
+        // The world box is the looser one: the box in the parent's space may still be missed.
+        if (!RayHitsBox(local, g.center, g.extents, std::nextafter(cast.limit, std::numeric_limits<float>::infinity())))
             continue;
-        MeshHit h;
-        if (CastTriangles(mesh, lo, ld, reach, h)) {
-            limit = h.t;
-            best = c;
-            bestIndex = k.index;
-            bestHit = h;
+        for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
+            const Link& l = links_[static_cast<std::size_t>(m)];
+            const float reach = std::nextafter(cast.limit, std::numeric_limits<float>::infinity());
+            if (l.extents.x >= 0.0f && RayHitsBox(local, l.center, l.extents, reach))
+                TryCollider(static_cast<std::size_t>(m), cast);
         }
     }
-    if (best == nullptr)
+    if (cast.best == nullptr)
         return false;
 
-    const Mat4& m = best->Node().LocalToWorld();
-    Vec3 n = Cross(m.MultiplyVector(bestHit.e1), m.MultiplyVector(bestHit.e2)).Normalized();
+    const Mat4& m = cast.best->Node().LocalToWorld();
+    Vec3 n = Cross(m.MultiplyVector(cast.bestHit.e1), m.MultiplyVector(cast.bestHit.e2)).Normalized();
     if (Dot(n, dir) > 0.0f)
         n = -n;
-    hit.point = origin + dir * bestHit.t;
+    hit.point = origin + dir * cast.bestHit.t;
     hit.normal = n;
-    hit.distance = bestHit.t;
-    hit.collider = best;
+    hit.distance = cast.bestHit.t;
+    hit.collider = cast.best;
     return true;
 }
 

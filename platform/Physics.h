@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Mat4.h"
 #include "platform/Vector.h"
 #include "platform/WorldService.h"
 
 namespace tumbler {
 
 class Mesh;
+class SceneNode;
 class MeshCollider;
 class World;
 
@@ -46,6 +48,8 @@ private:
     friend class MeshCollider;
     void Register(MeshCollider& collider);
     void Unregister(MeshCollider& collider);
+    // The collider's node has another parent, or the collider another mesh.
+    void Regroup(MeshCollider& collider);
 
     World& world_;
     Vec3 gravity_ = kDefaultGravity;
@@ -60,15 +64,59 @@ private:
         bool castable = false;  // the mesh has a triangle
         Vec3 center{}, extents{};
     };
-    // The colliders a cast's ray enters the box of, and where: scratch of Raycast, kept between casts.
-    struct Candidate {
-        float enter;
-        std::size_t index;
-    };
     const WorldBounds& BoundsOf(std::size_t slot) const;
 
+    // Colliders whose nodes share a parent (the bits of a slice) are grouped: a cast takes the ray
+    // into the parent's space once, tests one box around the whole group there, and only for a group
+    // it enters tests each member's box in that space, so that it works out world placements only
+    // for the few colliders under the ray, however many there are and however the tower turns. The
+    // boxes in the parent's space hold while the children keep their local placements and meshes.
+    // Colliders on root nodes stay loose and are tested one by one.
+    struct Group {
+        const SceneNode* parent = nullptr;
+        std::int32_t first = -1;  // slot of the first member; members are linked through links_
+        std::uint32_t members = 0;
+        bool stale = true;  // the boxes below must be worked out anew
+        bool castable = false;
+        bool invertible = false;
+        bool inverted = false;  // inverse worked out at least once
+        std::uint32_t layout = 0;     // the parent's child layout version the boxes were made at
+        std::uint32_t transform = 0;  // the parent's transform version of the inverse
+        const Mesh* sharedMesh = nullptr;  // the one mesh all members use, if they do
+        std::uint32_t meshPositions = 0, meshTriangles = 0;
+        Mat4 inverse;
+        Vec3 center{}, extents{};  // around every member, in the parent's space
+        // That box around, in the world: what a cast tests first, without taking its ray anywhere.
+        Vec3 worldCenter{}, worldExtents{};
+    };
+    struct Link {
+        std::int32_t group = -1;  // -1: loose
+        std::int32_t prev = -1, next = -1;
+        // The member's box in the parent's space, and what it was made from.
+        const Mesh* mesh = nullptr;
+        std::uint32_t positions = 0, triangles = 0;
+        Vec3 center{}, extents{};
+    };
+    // Links a registered collider into the group of its node's parent (or leaves it loose).
+    void Join(std::size_t slot);
+    void Leave(std::size_t slot);
+    // Brings a group's inverse and boxes up to date; false when it cannot be cast against as a group.
+    bool Refresh(Group& g) const;
+    std::int32_t& HeadOf(std::int32_t group) { return group >= 0 ? groups_[static_cast<std::size_t>(group)].first : looseFirst_; }
+    // The state of one cast: the ray and the best hit so far.
+    struct Cast;
+    // Tries one collider exactly as a lone one: its world box, its local box, its triangles.
+    void TryCollider(std::size_t slot, Cast& cast) const;
+
     mutable std::vector<WorldBounds> bounds_;
-    mutable std::vector<Candidate> candidates_;
+    mutable std::vector<Link> links_;  // same slots as colliders_
+    mutable std::vector<Group> groups_;
+    std::int32_t looseFirst_ = -1;  // colliders on root nodes, linked like a group's members
+    struct GroupCandidate {
+        float enter;
+        std::int32_t index;  // >= 0: a group; < 0: the loose collider of slot -1 - index
+    };
+    mutable std::vector<GroupCandidate> candidates_;
 };
 
 }  // namespace tumbler

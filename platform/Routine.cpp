@@ -1,5 +1,6 @@
 #include "platform/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <utility>
@@ -65,6 +66,22 @@ std::size_t& LastFrameBytes() {
 }
 
 std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
+
+// The shares of the pool that sites asked for; a class keeps the sum of its shares.
+struct Share {
+    const void* site;
+    std::size_t sizeClass;
+    std::size_t count;
+};
+constexpr std::size_t kShares = 64;
+struct Shares {
+    std::array<Share, kShares> list{};
+    std::size_t used = 0;
+};
+Shares& ReservedShares() {
+    static Shares shares;
+    return shares;
+}
 }  // namespace
 
 // Taken, not read: a frame the compiler placed without operator new reports 0, not another's size.
@@ -84,10 +101,22 @@ void* Routine::promise_type::operator new(std::size_t size) {
     return ::operator new(c * kClassBytes);
 }
 
-void Routine::ReserveFrames(std::size_t frameBytes, std::size_t count) {
+void Routine::ReserveFrames(const void* site, std::size_t frameBytes, std::size_t count) {
     std::size_t c = ClassOf(frameBytes);
     if (frameBytes == 0 || c >= kClasses) return;
-    while (BlocksMade()[c] < count) {
+    Shares& shares = ReservedShares();
+    Share* share = nullptr;
+    for (std::size_t i = 0; i < shares.used; ++i) {
+        if (shares.list[i].site == site && shares.list[i].sizeClass == c) share = &shares.list[i];
+    }
+    if (share == nullptr && shares.used < kShares) share = &shares.list[shares.used++];
+    if (share != nullptr) *share = {site, c, count};
+    std::size_t wanted = 0;
+    for (std::size_t i = 0; i < shares.used; ++i) {
+        if (shares.list[i].sizeClass == c) wanted += shares.list[i].count;
+    }
+    wanted = std::max(wanted, count);  // with every share taken, at least what this site asks
+    while (BlocksMade()[c] < wanted) {
         auto* b = static_cast<FreeBlock*>(::operator new(c * kClassBytes));
         b->next = FreeLists()[c];
         FreeLists()[c] = b;

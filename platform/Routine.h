@@ -65,8 +65,14 @@ public:
     // The size of this routine's frame; 0 for a moved-from routine.
     std::size_t FrameBytes() const { return h_ ? h_.promise().frameBytes : 0; }
     // Keeps frames for count routines of this frame size in the recycling pool (in use or free), so
-    // that up to count of them can run at once without allocating. For start-up.
-    static void ReserveFrames(std::size_t frameBytes, std::size_t count);
+    // that up to count of them can run at once without allocating. For start-up. Each site (any
+    // address that stands for the caller, such as one of its functions) holds its own share: routines
+    // of other sites in the same size class add to it, and a site asking again replaces its share.
+    static void ReserveFrames(const void* site, std::size_t frameBytes, std::size_t count);
+    // The same for the routine given, made only to be measured (not started).
+    static void ReserveFrames(const void* site, const Routine& probe, std::size_t count) {
+        ReserveFrames(site, probe.FrameBytes(), count);
+    }
 
     // Hands the coroutine to its new owner (the scheduler).
     Handle Release() {

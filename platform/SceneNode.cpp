@@ -28,14 +28,17 @@ bool SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();
 
+    if (parent_ != nullptr) ++parent_->childLayoutVersion_;
     Detach();
     parent_ = parent;
+    if (parent != nullptr) ++parent->childLayoutVersion_;
     if (parent != nullptr) {
         parent->children_.push_back(this);
     } else {
         world_->roots_.push_back(this);
     }
     MarkDirty();
+    for (auto& c : components_) c->OnParentChanged();
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -89,41 +92,66 @@ void SceneNode::MarkDirty() {
     // A dirty node's descendants are all dirty already, so the walk stops there.
     if (dirty_) return;
     dirty_ = true;
+    rotationDirty_ = true;
+    inverseDirty_ = true;
     ++transformVersion_;
     for (SceneNode* c : children_) c->MarkDirty();
 }
 
+void SceneNode::LocalPlacementChanged() {
+    if (parent_ != nullptr) ++parent_->childLayoutVersion_;
+    MarkDirty();
+}
+
 void SceneNode::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
-    MarkDirty();
+    LocalPlacementChanged();
 }
 
 void SceneNode::SetLocalRotation(const Quat& r) {
     localRotation_ = r;
-    MarkDirty();
+    LocalPlacementChanged();
 }
 
 void SceneNode::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    MarkDirty();
+    LocalPlacementChanged();
 }
 
 const Mat4& SceneNode::LocalToWorld() const {
     if (dirty_) {
         Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);
-        if (parent_ != nullptr) {
-            localToWorld_ = parent_->LocalToWorld() * local;
-            worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
-        } else {
-            localToWorld_ = local;
-            worldRotation_ = localRotation_;
-        }
+        localToWorld_ = parent_ != nullptr ? parent_->LocalToWorld() * local : local;
         dirty_ = false;
     }
     return localToWorld_;
 }
 
+const Mat4& SceneNode::WorldToLocal() const {
+    const Mat4& m = LocalToWorld();
+    if (inverseDirty_) {
+        worldToLocal_ = m.InverseAffine();
+        inverseDirty_ = false;
+    }
+    return worldToLocal_;
+}
+
 Vec3 SceneNode::Position() const {
+    if (dirty_) {
+        // The translation column of parent x local, summed in the product's own order so that it is
+        // the same number to the last bit, without working out the rest of the matrix.
+        if (parent_ == nullptr) return localPosition_;
+        const Mat4& p = parent_->LocalToWorld();
+        auto row = [&](int r) {
+            float sum = 0.0f;
+            sum += p.At(r, 0) * localPosition_.x;
+            sum += p.At(r, 1) * localPosition_.y;
+            sum += p.At(r, 2) * localPosition_.z;
+            sum += p.At(r, 3) * 1.0f;
+            return sum;
+        };
+        return {row(0), row(1), row(2)};
+    }
     const Mat4& m = LocalToWorld();
     return {m.At(0, 3), m.At(1, 3), m.At(2, 3)};
 }
@@ -133,7 +161,12 @@ void SceneNode::SetPosition(Vec3 p) {
 }
 
 Quat SceneNode::Rotation() const {
+    // The matrix first: a clean rotation implies a clean matrix, so the next move marks both again.
     LocalToWorld();
+    if (rotationDirty_) {
+        worldRotation_ = parent_ != nullptr ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 

@@ -40,6 +40,8 @@ public:
     bool SetParent(SceneNode* parent, bool keepWorld = true);
     const std::vector<SceneNode*>& Children() const { return children_; }
     std::size_t ChildCount() const { return children_.size(); }
+    // Room for this many children, so that adopting them during play allocates nothing.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     SceneNode& Child(std::size_t i) const { return *children_[i]; }
     int SiblingIndex() const;
     SceneNode* FindChild(std::string_view name) const;       // direct children, first match
@@ -68,8 +70,13 @@ public:
     // Moves on each time the world transform may have changed, so that a cache of something placed by
     // it (a collider's world box) can tell whether it still holds.
     std::uint32_t TransformVersion() const { return transformVersion_; }
+    // Moves on each time a child's local placement changes or a child comes or goes, so that a cache
+    // of something built from the children's placements inside this node (the physics' box around a
+    // slice's bits) can tell whether it still holds while this node itself moves.
+    std::uint32_t ChildLayoutVersion() const { return childLayoutVersion_; }
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const { return LocalToWorld().InverseAffine(); }
+    // Kept until the node moves: every SetPosition of a child works through it.
+    const Mat4& WorldToLocal() const;
     Vec3 TransformPoint(Vec3 p) const { return LocalToWorld().MultiplyPoint(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return WorldToLocal().MultiplyPoint(p); }
     Vec3 TransformDirection(Vec3 d) const { return Rotation() * d; }
@@ -116,6 +123,7 @@ private:
 
     void Attach(std::unique_ptr<Component> c, std::uint8_t hooks);
     void MarkDirty();
+    void LocalPlacementChanged();
     void UpdateActiveInHierarchy();
     void Detach();
 
@@ -134,9 +142,15 @@ private:
     Quat localRotation_{};
     Vec3 localScale_ = Vec3::One();
     mutable Mat4 localToWorld_;
+    // Worked out on first read after a move: most nodes that move every frame (a turning tower's
+    // bits) are never asked for their world rotation.
     mutable Quat worldRotation_;
     mutable bool dirty_ = true;
+    mutable bool rotationDirty_ = true;  // only while dirty_ is, or the rotation was not read since
+    mutable Mat4 worldToLocal_;
+    mutable bool inverseDirty_ = true;  // likewise
     std::uint32_t transformVersion_ = 0;
+    std::uint32_t childLayoutVersion_ = 0;
 };
 
 }  // namespace tumbler

@@ -28,6 +28,12 @@ void EasyAudio::OnCreate() {
     // does not carry into this one.
     m_muted = false;
     SetupInternal(m_sfx, m_music);
+    // A ramp at a time per music source, and a stop beside it: in the routine pool from the start,
+    // so that the first fever allocates nothing. Made only to be measured; none runs.
+    static constexpr char kSites[2] = {};
+    const std::size_t ramps = std::max<std::size_t>(m_music.size(), 2);
+    Routine::ReserveFrames(&kSites[0], VolumeRamp(0, nullptr, 0.0f, 0.0f), ramps);
+    Routine::ReserveFrames(&kSites[1], StopRamp(0, nullptr, 0.0f), ramps);
 }
 
 void EasyAudio::OnDestroy() {

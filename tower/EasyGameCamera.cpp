@@ -40,6 +40,10 @@ void EasyGameCamera::OnCreate() {
         return;
     }
     s_instance = this;
+    // A fade out and the fade in behind it, and a timed shake: in the routine pool from the start.
+    static constexpr char kSites[2] = {};
+    Routine::ReserveFrames(&kSites[0], FadeRoutine(0.0f, false), 2);
+    Routine::ReserveFrames(&kSites[1], TimedShake(Vec3::Zero(), Vec3::Zero(), 0.0f), 2);
 }
 
 void EasyGameCamera::OnDestroy() {

@@ -21,6 +21,9 @@ public:
 
 private:
     float m_rotationSpeed = 0.0f;  // degrees per second about the node's z axis
+    // The turn about z the flake was last given, in [0, 360): kept rather than read back from the
+    // node's rotation, which would cost three arc functions per flake and frame.
+    float m_spin = 0.0f;
     Vec3 m_speed{};                // world units per second
 };
 

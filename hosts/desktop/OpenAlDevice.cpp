@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "platform/AudioClip.h"
@@ -21,11 +22,27 @@ namespace {
 constexpr float kDriftTolerance = 0.08f;
 constexpr int kSyncEveryFrames = 30;
 
+std::int16_t ToInt16(float sample) {
+    float v = std::clamp(sample, -1.0f, 1.0f);
+    return static_cast<std::int16_t>(std::lround(v * 32767.0f));
+}
+
 std::vector<std::int16_t> ToInt16(const std::vector<float>& samples) {
     std::vector<std::int16_t> out(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        float v = std::clamp(samples[i], -1.0f, 1.0f);
-        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        out[i] = ToInt16(samples[i]);
+    return out;
+}
+
+// A streamed clip read through, a block at a time, straight into the buffer's format.
+std::vector<std::int16_t> ToInt16(const AudioClip& clip) {
+    std::vector<std::int16_t> out(clip.SampleCount());
+    std::vector<float> block(8192);
+    for (std::size_t at = 0; at < out.size(); at += block.size()) {
+        const std::size_t n = std::min(block.size(), out.size() - at);
+        clip.Read(at, std::span<float>(block.data(), n));
+        for (std::size_t i = 0; i < n; ++i)
+            out[at + i] = ToInt16(block[i]);
     }
     return out;
 }
@@ -101,7 +118,7 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
         alBufferData(buffer, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2),
                      clip->SampleRate());
     } else {
-        auto s = ToInt16(clip->FloatSamples());
+        auto s = clip->Streamed() ? ToInt16(*clip) : ToInt16(clip->FloatSamples());
         alBufferData(buffer, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2),
                      clip->SampleRate());
     }

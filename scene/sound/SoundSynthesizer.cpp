@@ -65,4 +65,12 @@ SynthesizedClip Synthesize(std::string_view name) {
     return clip;
 }
 
+std::unique_ptr<synth::PieceReader> OpenMusic(std::string_view name) {
+    if (name == kMainTrack)
+        return synth::OpenGroovyTrack(kMusicSampleRate);
+    if (name == kFeverTrack)
+        return synth::OpenFeverLoop(kMusicSampleRate);
+    return nullptr;
+}
+
 }  // namespace tumbler

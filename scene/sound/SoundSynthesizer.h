@@ -3,11 +3,13 @@
 // on every run and platform. Effects are at 44.1 kHz. The music is at 22.05 kHz: two minutes of it
 // are synthesised at every start-up, and a phone's speaker plays little above 11 kHz anyway.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scene/sound/SynthesizedClip.h"
+#include "scene/sound/music/Music.h"
 
 namespace tumbler {
 
@@ -21,5 +23,8 @@ std::vector<std::string> ClipNames();
 
 // A name the game does not use gives a clip with that name and no samples.
 SynthesizedClip Synthesize(std::string_view name);
+// A music clip's reader, which mixes it where it is read, bit for bit what Synthesize gives; none
+// for any other name.
+std::unique_ptr<synth::PieceReader> OpenMusic(std::string_view name);
 
 }  // namespace tumbler

@@ -98,6 +98,39 @@ TEST_F(HelixSliceGlow, ABitOutOfReachIsUploadedOnceUntilItsColoursChange) {
     EXPECT_EQ(Shown(kTopVertex), kGlow);
 }
 
+// Vertices whose glow has not changed since the last frame keep their colours; a retyping or a new
+// palette under the same ball must still show at once, and every vertex must match a fresh blend.
+TEST_F(HelixSliceGlow, AnUnchangedGlowKeepsItsColoursOnlyWhileTheyStillHold) {
+    const Vec3 ball = TopVertexWorld() + Vec3{0, 7.5f, 0};
+    auto blended = [&](std::size_t v, const std::vector<Color8>& base, const std::vector<Color8>& glow) {
+        const Vec3 p = Bit().MeshObject->TransformPoint(Bit().Points[v]);
+        const float d = Distance(p, ball);
+        const float s = Clamp01((d - 10.0f) / -10.0f);
+        const float t = d * d >= 100.0f ? 0.25f : d * d <= 25.0f ? 1.0f : Clamp01((s + 0.5f) * (s + 0.5f));
+        auto mix = [t](std::uint8_t from, std::uint8_t to) {
+            const float a = from, b = to;
+            return static_cast<std::uint8_t>(a + (b - a) * t);
+        };
+        const Color8 a = base[v], b = glow[v];
+        return Color8(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a));
+    };
+    slice->SetGlow(10, ball);
+    slice->SetGlow(10, ball);  // the same glow again: nothing to blend anew
+    EXPECT_EQ(Shown(kTopVertex), (Color8{152, 147, 142, 143}));
+
+    slice->SetBit(1, eBitType::Obstacle);
+    slice->SetGlow(10, ball);
+    for (std::size_t v = 0; v < Bit().Points.size(); ++v)
+        ASSERT_EQ(Shown(v), blended(v, Bit().ObstacleColors, Bit().ObstacleGlowColors)) << v;
+
+    std::vector<Color8> red(3, Color8{200, 0, 0, 255}), blue(3, Color8{0, 0, 200, 255});
+    slice->SetSrcColors(red, red, blue, blue, false);
+    slice->SetGlow(10, ball);
+    for (std::size_t v = 0; v < Bit().Points.size(); ++v)
+        ASSERT_EQ(Shown(v), blended(v, Bit().ObstacleColors, Bit().ObstacleGlowColors)) << v;
+    EXPECT_EQ(Bit().ObstacleColors[kTopVertex], (Color8{200, 0, 0, 255}));
+}
+
 TEST_F(HelixSliceGlow, ComboLookDoesNotChangeUnderTheGlow) {
     slice->SwitchToCombo();
     slice->SetGlow(10, {100, 0, 0});

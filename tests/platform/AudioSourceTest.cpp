@@ -293,3 +293,49 @@ TEST(AudioClip, LengthFollowsSamplesAndRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream that counts what it was asked for: sample i is i / 1000.
+struct CountingStream : tumbler::AudioStream {
+    std::size_t reads = 0;
+    void Read(std::size_t from, std::span<float> out) override {
+        ++reads;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<float>(from + i) / 1000.0f;
+    }
+};
+
+// Every form of clip reads the same way: its own samples as floats, silence past the end; a streamed
+// one asks its stream only for what lies within the clip, and only when read.
+TEST(AudioClipRead, EveryFormReadsItsSamplesAndSilencePastTheEnd) {
+    const AudioClip floats("f", std::vector<float>{0.5f, -0.25f, 1.0f}, 100);
+    const AudioClip ints("i", std::vector<std::int16_t>{16384, -8192, 0}, 100);
+    auto stream = std::make_shared<CountingStream>();
+    const AudioClip streamed("s", 3, 100, stream);
+    EXPECT_EQ(stream->reads, 0u);
+    EXPECT_TRUE(streamed.Streamed());
+    EXPECT_FALSE(floats.Streamed());
+    EXPECT_EQ(streamed.SampleCount(), 3u);
+    EXPECT_FLOAT_EQ(streamed.Length(), 0.03f);
+
+    struct Case {
+        const AudioClip* clip;
+        std::vector<float> fromOne;  // samples 1 to 4
+    };
+    const Case cases[] = {{&floats, {-0.25f, 1.0f, 0.0f, 0.0f}},
+                          {&ints, {-0.25f, 0.0f, 0.0f, 0.0f}},
+                          {&streamed, {0.001f, 0.002f, 0.0f, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip->Name());
+        std::vector<float> out(4, 9.0f);
+        c.clip->Read(1, out);
+        EXPECT_EQ(out, c.fromOne);
+        std::vector<float> beyond(2, 9.0f);
+        c.clip->Read(7, beyond);
+        EXPECT_EQ(beyond, (std::vector<float>{0.0f, 0.0f}));
+    }
+    EXPECT_EQ(stream->reads, 1u);  // the read past the end never reached it
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -315,6 +316,97 @@ TEST_F(PhysicsTest, CollidersSharingOneMeshEachUseTheirOwnPlacement) {
     EXPECT_STREQ(HitName({-5.5f, 5, 0}), "left");
     EXPECT_STREQ(HitName({7.5f, 5, 2.5f}), "right");
     EXPECT_STREQ(HitName({-3.5f, 5, 0}), "none");
+}
+
+// Colliders under one parent are cast against as a group, through boxes kept in the parent's space:
+// every change of a member's place, parent, mesh or membership must reach the next cast.
+TEST_F(PhysicsTest, AGroupOfSiblingsSeesEveryChangeOfItsMembers) {
+    SceneNode& slice = world.CreateNode("slice");
+    SceneNode& other = world.CreateNode("other");
+    other.SetLocalPosition({0, -10, 0});
+    MeshCollider& a = AddSquare("a", {0, 0, 0}, &slice);
+    MeshCollider& b = AddSquare("b", {10, 0, 0}, &slice);
+    EXPECT_STREQ(HitName({0, 5, 0}), "a");
+    EXPECT_STREQ(HitName({10, 5, 0}), "b");
+    EXPECT_STREQ(HitName({20, 5, 0}), "none");
+
+    b.Node().SetLocalPosition({20, 0, 0});  // a member moves inside its parent
+    EXPECT_STREQ(HitName({10, 5, 0}), "none");
+    EXPECT_STREQ(HitName({20, 5, 0}), "b");
+
+    slice.SetLocalEulerAngles({0, 180, 0});  // the parent turns: its members with it
+    EXPECT_STREQ(HitName({-20, 5, 0}), "b");
+    EXPECT_STREQ(HitName({20, 5, 0}), "none");
+
+    b.Node().SetParent(&other, false);  // to another parent, local values kept
+    EXPECT_STREQ(HitName({-20, 5, 0}), "none");
+    EXPECT_STREQ(HitName({20, 5, 0}), "b");
+    EXPECT_FLOAT_EQ([&] { RaycastHit h; CastDown({20, 5, 0}, h); return h.distance; }(), 15.0f);
+
+    b.Node().SetParent(nullptr, true);  // loose, where it stood
+    EXPECT_STREQ(HitName({20, 5, 0}), "b");
+    b.Node().SetParent(&slice, true);   // and back into the first group, where it stands
+    EXPECT_STREQ(HitName({20, 5, 0}), "b");
+
+    a.mesh = Square();  // another mesh, then reshaped
+    std::vector<Vec3> wide{{-4, 0, -1}, {4, 0, -1}, {4, 0, 1}, {-4, 0, 1}};
+    a.mesh->SetPositions(wide);
+    EXPECT_STREQ(HitName({3.5f, 5, 0}), "a");
+
+    a.SetEnabled(false);  // a member leaves, the group stays for the other
+    EXPECT_STREQ(HitName({0, 5, 0}), "none");
+    EXPECT_STREQ(HitName({20, 5, 0}), "b");
+    a.SetEnabled(true);
+    EXPECT_STREQ(HitName({0, 5, 0}), "a");
+
+    slice.SetLocalScale({0, 0, 0});  // a collapsed parent hides its members
+    EXPECT_STREQ(HitName({0, 5, 0}), "none");
+    EXPECT_EQ(physics.ColliderCount(), 2u);
+}
+
+// The groups decide only which colliders are tried, never which one wins: the nearest hit, and of
+// equal ones the collider registered first, as for colliders on their own.
+TEST_F(PhysicsTest, GroupedCollidersHitExactlyAsLoneOnesDo) {
+    World loose;
+    Physics& lonePhysics = loose.Service<Physics>();
+    SceneNode& tower = world.CreateNode("tower");
+    tower.SetLocalEulerAngles({0, 33, 0});
+    std::vector<MeshCollider*> grouped, lone;
+    for (int s = 0; s < 6; ++s) {
+        SceneNode& slice = world.CreateNode("slice", &tower);
+        slice.SetLocalPosition({0, -2.5f * static_cast<float>(s), 0});
+        slice.SetLocalEulerAngles({0, -5.0f * static_cast<float>(s), 0});
+        for (int k = 0; k < 8; ++k) {
+            SceneNode& bit = world.CreateNode("bit", &slice);
+            bit.SetLocalEulerAngles({0, 45.0f * static_cast<float>(k), 0});
+            bit.SetLocalPosition(RotateAboutY({0, 0, 3}, 45.0f * static_cast<float>(k)));
+            grouped.push_back(&bit.AddComponent<MeshCollider>(square));
+            // The same placement on a root node: a loose collider of the same world matrix.
+            SceneNode& twin = loose.CreateNode("twin");
+            const Mat4& m = bit.LocalToWorld();
+            twin.SetLocalPosition({m.At(0, 3), m.At(1, 3), m.At(2, 3)});
+            twin.SetLocalRotation(bit.Rotation());
+            lone.push_back(&twin.AddComponent<MeshCollider>(square));
+        }
+    }
+    Random rng(7);
+    int hits = 0;
+    for (int i = 0; i < 500; ++i) {
+        const Vec3 from{rng.Range(-5.0f, 5.0f), rng.Range(-5.0f, 5.0f), rng.Range(-5.0f, 5.0f)};
+        const Vec3 dir = rng.OnUnitSphere();
+        RaycastHit g, l;
+        const bool gh = physics.Raycast(from, dir, 20.0f, g);
+        ASSERT_EQ(gh, lonePhysics.Raycast(from, dir, 20.0f, l)) << "ray " << i;
+        if (!gh)
+            continue;
+        ++hits;
+        const auto at = [](const std::vector<MeshCollider*>& v, const MeshCollider* c) {
+            return std::find(v.begin(), v.end(), c) - v.begin();
+        };
+        ASSERT_EQ(at(grouped, g.collider), at(lone, l.collider)) << "ray " << i;
+        ASSERT_NEAR(g.distance, l.distance, 1e-4f) << "ray " << i;
+    }
+    EXPECT_GT(hits, 50);
 }
 
 TEST_F(PhysicsTest, AClonedColliderSharesTheMeshAndRegisters) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/World.h"
 
 using namespace tumbler;
@@ -139,3 +140,37 @@ TEST_F(RoutineFixture, DiesWithItsComponentButNotWithDeactivation) {
     EXPECT_EQ(ticks, after);
     EXPECT_EQ(w.Routines().RunningCount(), 0u);
 }
+
+namespace {
+
+// A routine of a frame size nothing else uses (about 1.9 KiB), so the pool's class for it holds
+// only what this test reserves.
+struct BigHost : Component {
+    Routine Hold(int& ticks) {
+        volatile char scratch[1800] = {};
+        while (true) {
+            ticks += scratch[ticks % 1800];
+            co_await WaitFrame{};
+        }
+    }
+};
+
+TEST(RoutinePool, SharesOfTwoSitesAddUpAndASiteAskingAgainReplacesItsOwn) {
+    World w;
+    BigHost& host = w.CreateNode("host").AddComponent<BigHost>();
+    int ticks = 0;
+    static constexpr char kSites[2] = {};
+    const std::size_t bytes = host.Hold(ticks).FrameBytes();
+    ASSERT_GT(bytes, 1800u);
+    Routine::ReserveFrames(&kSites[0], bytes, 3);
+    Routine::ReserveFrames(&kSites[1], bytes, 2);
+    Routine::ReserveFrames(&kSites[0], bytes, 3);  // the same share again, not three more
+    const long fiveAtOnce = test::AllocationsIn([&] {
+        for (int i = 0; i < 5; ++i) host.StartRoutine(host.Hold(ticks));
+    });
+    EXPECT_EQ(fiveAtOnce, 0);
+    EXPECT_EQ(test::AllocationsIn([&] { host.StartRoutine(host.Hold(ticks)); }), 1);  // the sixth
+    host.StopAllRoutines();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // wobble bass and a lead hook from the first beat, because a fever seldom lasts more than a few
 // seconds. The last bar's fill and riser lead back into its first beat.
 
+#include <algorithm>
 #include <array>
 
 #include "scene/sound/ClipTools.h"
@@ -46,58 +47,104 @@ constexpr Note kHookEnd[] = {
     {44, 4, 77}, {48, 2, 86}, {50, 2, 84}, {52, 2, 82}, {54, 2, 81}, {56, 8, 79},
 };
 
+// The loop as placed, ready to mix: its sounds, the song and the mix settings.
+struct FeverPiece {
+    explicit FeverPiece(int sampleRate)
+        : grid{sampleRate, 128}, kit(grid.Rate(), 16.0f * grid.StepSeconds(), false), bank(grid), song(grid, kBars, true) {
+        using B = Song::Bus;
+        const float rate = grid.Rate();
+        beat = bank.Flatten(MakeDrumPattern({{&kit.kick, "x...x...x...x...", 0.75f, true},
+                                             {&kit.clap, "....x.......x...", 0.85f},
+                                             {&kit.snare, "....5.....2.5..3", 0.8f},
+                                             {&kit.hatClosed, "7373737373737373", 0.9f},
+                                             {&kit.hatOpen, "..6...6...6...6.", 0.75f}}));
+        fill = bank.Flatten(MakeDrumPattern({{&kit.kick, "x...x...x...x.x.", 0.75f, true},
+                                             {&kit.clap, "....x.......x...", 0.85f},
+                                             {&kit.snare, "....5...5.6.789x", 0.8f},
+                                             {&kit.hatClosed, "737373737373....", 0.9f},
+                                             {&kit.hatOpen, "..6...6...6.....", 0.75f}}));
+        for (const Chord& chord : kChords) {
+            wobble.push_back(bank.Part(Voice::WobbleBass, kWobble, 1, chord.root));
+            const auto stab = bank.Keep(ChordStab(chord.tones, 1.0f * grid.StepSeconds(), rate));
+            Pattern stabBar;
+            for (double step : {2.0, 6.0, 10.0, 14.0})
+                stabBar.Add(stab, step);
+            stabs.push_back(std::move(stabBar));
+        }
+        hook = bank.Part(Voice::Lead, kHook, 4);
+        hookEnd = bank.Part(Voice::Lead, kHookEnd, 4);
+        for (Pattern* melody : {&hook, &hookEnd})
+            bank.Echo(*melody, 3.0, 0.3f, 0.28f);
+
+        for (int bar = 0; bar < kBars; ++bar) {
+            const std::size_t c = static_cast<std::size_t>(bar % 4);
+            song.Place(bar == kBars - 1 ? fill : beat, bar, B::Dry);
+            song.Place(wobble[c], bar, B::Ducked, 0.6f);
+            song.Place(stabs[c], bar, B::Ducked, 0.8f);
+        }
+        song.Place(hook, 0, B::Dry, 0.28f);
+        song.Place(hookEnd, 4, B::Dry, 0.28f);
+        song.PlaceSound(kit.crash, 0, 0, B::Dry, 0.35f);
+        song.PlaceSound(kit.crash, 4, 0, B::Dry, 0.25f);
+        song.PlaceSound(kit.riser, kBars - 1, 0, B::Dry, 0.25f);
+        mix.duckDepth = 0.6f;
+        mix.drive = 0.85f;
+    }
+    FeverPiece(const FeverPiece&) = delete;
+    FeverPiece& operator=(const FeverPiece&) = delete;
+
+    Grid grid;
+    DrumKit kit;
+    NoteBank bank;
+    Pattern beat, fill, hook, hookEnd;
+    std::vector<Pattern> wobble, stabs;
+    Song song;
+    Song::Mix mix;
+};
+
+class FeverReader : public PieceReader {
+public:
+    explicit FeverReader(int sampleRate) : sampleRate_(sampleRate), length_(Grid{sampleRate, 128}.BarToSample(kBars)) {}
+    std::size_t Length() const override { return length_; }
+
+    void Read(std::size_t from, float* out, std::size_t count) override {
+        if (piece_ == nullptr) {
+            piece_ = std::make_unique<FeverPiece>(sampleRate_);
+            mixer_ = std::make_unique<Song::Mixer>(piece_->song, piece_->mix);
+            block_.resize(Song::kBlock);
+        }
+        for (std::size_t k = 0; k < count;) {
+            const std::size_t i = from + k;
+            const std::size_t b = i / Song::kBlock;
+            if (b != blockIndex_) {
+                mixer_->RenderBlock(b, block_.data());
+                blockIndex_ = b;
+            }
+            const std::size_t offset = i - b * Song::kBlock;
+            const std::size_t n = std::min(count - k, Song::kBlock - offset);
+            std::copy_n(block_.data() + offset, n, out + k);
+            k += n;
+        }
+    }
+
+private:
+    int sampleRate_;
+    std::size_t length_;
+    std::unique_ptr<FeverPiece> piece_;
+    std::unique_ptr<Song::Mixer> mixer_;
+    std::vector<float> block_;
+    std::size_t blockIndex_ = static_cast<std::size_t>(-1);
+};
+
 }  // namespace
 
 std::vector<float> RenderFeverLoop(int sampleRate) {
-    const Grid grid{sampleRate, 128};
-    const float rate = grid.Rate();
-    const DrumKit kit(rate, 16.0f * grid.StepSeconds(), false);
-    NoteBank bank(grid);
-    using B = Song::Bus;
+    const FeverPiece piece(sampleRate);
+    return piece.song.Render(piece.mix);
+}
 
-    const Pattern beat = bank.Flatten(MakeDrumPattern({{&kit.kick, "x...x...x...x...", 0.75f, true},
-                                                       {&kit.clap, "....x.......x...", 0.85f},
-                                                       {&kit.snare, "....5.....2.5..3", 0.8f},
-                                                       {&kit.hatClosed, "7373737373737373", 0.9f},
-                                                       {&kit.hatOpen, "..6...6...6...6.", 0.75f}}));
-    const Pattern fill = bank.Flatten(MakeDrumPattern({{&kit.kick, "x...x...x...x.x.", 0.75f, true},
-                                                       {&kit.clap, "....x.......x...", 0.85f},
-                                                       {&kit.snare, "....5...5.6.789x", 0.8f},
-                                                       {&kit.hatClosed, "737373737373....", 0.9f},
-                                                       {&kit.hatOpen, "..6...6...6.....", 0.75f}}));
-
-    std::vector<Pattern> wobble, stabs;
-    for (const Chord& chord : kChords) {
-        wobble.push_back(bank.Part(Voice::WobbleBass, kWobble, 1, chord.root));
-        const auto stab = bank.Keep(ChordStab(chord.tones, 1.0f * grid.StepSeconds(), rate));
-        Pattern stabBar;
-        for (double step : {2.0, 6.0, 10.0, 14.0})
-            stabBar.Add(stab, step);
-        stabs.push_back(std::move(stabBar));
-    }
-    Pattern hook = bank.Part(Voice::Lead, kHook, 4);
-    Pattern hookEnd = bank.Part(Voice::Lead, kHookEnd, 4);
-    for (Pattern* melody : {&hook, &hookEnd})
-        bank.Echo(*melody, 3.0, 0.3f, 0.28f);
-
-    Song song(grid, kBars, true);
-    for (int bar = 0; bar < kBars; ++bar) {
-        const std::size_t c = static_cast<std::size_t>(bar % 4);
-        song.Place(bar == kBars - 1 ? fill : beat, bar, B::Dry);
-        song.Place(wobble[c], bar, B::Ducked, 0.6f);
-        song.Place(stabs[c], bar, B::Ducked, 0.8f);
-    }
-    song.Place(hook, 0, B::Dry, 0.28f);
-    song.Place(hookEnd, 4, B::Dry, 0.28f);
-    song.PlaceSound(kit.crash, 0, 0, B::Dry, 0.35f);
-    song.PlaceSound(kit.crash, 4, 0, B::Dry, 0.25f);
-    song.PlaceSound(kit.riser, kBars - 1, 0, B::Dry, 0.25f);
-
-    Song::Mix mix;
-    mix.duckDepth = 0.6f;
-    mix.drive = 0.85f;
-    std::vector<float> out = song.Render(mix);
-    return out;
+std::unique_ptr<PieceReader> OpenFeverLoop(int sampleRate) {
+    return std::make_unique<FeverReader>(sampleRate);
 }
 
 }  // namespace tumbler::synth

@@ -237,33 +237,96 @@ void PlaceBar(Song& song, const Parts& p, const Span& span, int i, std::size_t c
     }
 }
 
+// The track as placed, ready to mix: its sounds, the song and the mix settings.
+struct GroovyPiece {
+    explicit GroovyPiece(int sampleRate) : grid{sampleRate, 120}, bank(grid), parts(grid, bank), song(grid, kBars, false) {
+        for (const Span& span : kForm) {
+            for (int i = 0; i < span.bars; ++i) {
+                PlaceBar(song, parts, span, i, static_cast<std::size_t>((span.firstChord + i) % 4));
+            }
+        }
+        mix.duckDepth = 0.55f;
+        mix.drive = 0.75f;
+    }
+    GroovyPiece(const GroovyPiece&) = delete;
+    GroovyPiece& operator=(const GroovyPiece&) = delete;
+
+    // The audio past the rewind point is the audio it rewinds to.
+    std::size_t RewindFrom() const { return grid.BarToSample(static_cast<int>(kGroovyRewindFrom / 2.0f)); }
+    std::size_t RewindBy() const { return grid.BarToSample(static_cast<int>(kGroovyRewindBy / 2.0f)); }
+    // Played to its very end it wraps to the intro; short fades keep that from clicking.
+    std::size_t FadeInSamples() const { return SampleCount(0.002f, grid.Rate()); }
+    std::size_t FadeOutSamples() const { return SampleCount(0.02f, grid.Rate()); }
+
+    Grid grid;
+    NoteBank bank;
+    Parts parts;
+    Song song;
+    Song::Mix mix;
+};
+
+class GroovyReader : public PieceReader {
+public:
+    explicit GroovyReader(int sampleRate) : sampleRate_(sampleRate), length_(Grid{sampleRate, 120}.BarToSample(kBars)) {}
+    std::size_t Length() const override { return length_; }
+
+    void Read(std::size_t from, float* out, std::size_t count) override {
+        if (piece_ == nullptr) {
+            piece_ = std::make_unique<GroovyPiece>(sampleRate_);
+            mixer_ = std::make_unique<Song::Mixer>(piece_->song, piece_->mix);
+            block_.resize(Song::kBlock);
+        }
+        const std::size_t rewindFrom = piece_->RewindFrom(), rewindBy = piece_->RewindBy();
+        // Runs of samples that lie in one block of the mix, copied as they are.
+        for (std::size_t k = 0; k < count;) {
+            const std::size_t i = from + k;
+            const std::size_t raw = i >= rewindFrom ? i - rewindBy : i;
+            const std::size_t b = raw / Song::kBlock;
+            if (b != blockIndex_) {
+                mixer_->RenderBlock(b, block_.data());
+                blockIndex_ = b;
+            }
+            const std::size_t offset = raw - b * Song::kBlock;
+            std::size_t n = std::min(count - k, Song::kBlock - offset);
+            if (i < rewindFrom)
+                n = std::min(n, rewindFrom - i);
+            std::copy_n(block_.data() + offset, n, out + k);
+            k += n;
+        }
+        // The fades as the whole render applies them, in the same order.
+        const std::size_t fadeIn = std::min(piece_->FadeInSamples(), length_);
+        const std::size_t fadeOut = std::min(piece_->FadeOutSamples(), length_);
+        for (std::size_t i = from; i < std::min(from + count, fadeIn); ++i)
+            out[i - from] *= static_cast<float>(i) / static_cast<float>(fadeIn);
+        for (std::size_t i = std::max(from, length_ - fadeOut); i < from + count; ++i)
+            out[i - from] *= static_cast<float>(fadeOut - 1 - (i - (length_ - fadeOut))) / static_cast<float>(fadeOut);
+    }
+
+private:
+    int sampleRate_;
+    std::size_t length_;
+    std::unique_ptr<GroovyPiece> piece_;
+    std::unique_ptr<Song::Mixer> mixer_;
+    std::vector<float> block_;
+    std::size_t blockIndex_ = static_cast<std::size_t>(-1);
+};
+
 }  // namespace
 
 std::vector<float> RenderGroovyTrack(int sampleRate) {
-    const Grid grid{sampleRate, 120};
-    NoteBank bank(grid);
-    const Parts parts(grid, bank);
-
-    Song song(grid, kBars, false);
-    for (const Span& span : kForm) {
-        for (int i = 0; i < span.bars; ++i) {
-            PlaceBar(song, parts, span, i, static_cast<std::size_t>((span.firstChord + i) % 4));
-        }
-    }
-    Song::Mix mix;
-    mix.duckDepth = 0.55f;
-    mix.drive = 0.75f;
-    std::vector<float> out = song.Render(mix);
-
-    // Make the audio past the rewind point exactly the audio it rewinds to.
-    const std::size_t from = grid.BarToSample(static_cast<int>(kGroovyRewindFrom / 2.0f));
-    const std::size_t by = grid.BarToSample(static_cast<int>(kGroovyRewindBy / 2.0f));
+    const GroovyPiece piece(sampleRate);
+    std::vector<float> out = piece.song.Render(piece.mix);
+    const std::size_t from = piece.RewindFrom();
+    const std::size_t by = piece.RewindBy();
     std::copy(out.begin() + static_cast<std::ptrdiff_t>(from - by),
               out.end() - static_cast<std::ptrdiff_t>(by), out.begin() + static_cast<std::ptrdiff_t>(from));
-    // Played to its very end it wraps to the intro; short fades keep that from clicking.
-    FadeIn(out, SampleCount(0.002f, grid.Rate()));
-    FadeOut(out, SampleCount(0.02f, grid.Rate()));
+    FadeIn(out, piece.FadeInSamples());
+    FadeOut(out, piece.FadeOutSamples());
     return out;
+}
+
+std::unique_ptr<PieceReader> OpenGroovyTrack(int sampleRate) {
+    return std::make_unique<GroovyReader>(sampleRate);
 }
 
 }  // namespace tumbler::synth

@@ -7,6 +7,7 @@
 // output buffer and the cost one multiply-add per sample of every sound placed.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "scene/sound/music/Pattern.h"
 
 namespace tumbler::synth {
+
+struct Segment {
+    const float* samples;
+    std::size_t at, count;
+    int bus;  // a Song::Bus
+    float gain;
+};
 
 class Song {
 public:
@@ -37,13 +45,31 @@ public:
 
     std::size_t Length() const { return length_; }
 
-private:
-    struct Segment {
-        const float* samples;
-        std::size_t at, count;
-        Bus bus;
-        float gain;
+    // The mix block by block, each one on its own and bit for bit what Render makes of it, so that a
+    // player can render only the part it is about to play. The song must outlive it.
+    static constexpr std::size_t kBlock = 8192;
+    class Mixer {
+    public:
+        Mixer(const Song& song, const Mix& mix);
+        std::size_t Blocks() const { return (song_.length_ + kBlock - 1) / kBlock; }
+        // Block index (kBlock samples from index x kBlock, the last one shorter) into out, which has
+        // room for kBlock samples; returns how many it wrote.
+        std::size_t RenderBlock(std::size_t index, float* out);
+
+    private:
+        const Song& song_;
+        Mix mix_;
+        std::vector<std::int64_t> kicks_;
+        std::vector<float> duck_;
+        std::size_t attack_ = 0;
+        std::int64_t initialLast_ = 0, initialPrevious_ = 0;
+        std::vector<struct Segment> segments_;
+        std::size_t longest_ = 0;
+        std::vector<float> ducked_, dry_, gains_;
     };
+
+private:
+    friend class Mixer;
     void AddSegments(std::span<const float> sound, std::size_t at, Bus bus, float gain);
 
     Grid grid_;

@@ -164,3 +164,42 @@ TEST(SoundSynthesizer, BuildsEngineClips) {
     EXPECT_EQ(clips[1]->Name(), "pop");
     EXPECT_GT(clips[0]->Length(), 0.4f);
 }
+
+// The music is streamed: a clip of the right length that holds no samples, mixed where it is read,
+// bit for bit the whole render, however it is read: in pieces across block edges, backwards, across
+// the main track's rewind point and its fades.
+TEST(SoundSynthesizer, TheMusicStreamsTheSamplesOfItsWholeRender) {
+    const auto clips = SynthesizeAudioClips(MusicClipNames());
+    ASSERT_EQ(clips.size(), 2u);
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip->Name());
+        const std::vector<float>& whole = Clip(clip->Name()).samples;
+        ASSERT_TRUE(clip->Streamed());
+        EXPECT_TRUE(clip->FloatSamples().empty());
+        EXPECT_EQ(clip->SampleRate(), kMusicSampleRate);
+        ASSERT_EQ(clip->SampleCount(), whole.size());
+        EXPECT_FLOAT_EQ(clip->Length(), Clip(clip->Name()).Seconds());
+
+        const std::size_t n = whole.size();
+        const std::size_t rewind = static_cast<std::size_t>(synth::kGroovyRewindFrom) * kMusicSampleRate;
+        struct Piece {
+            std::size_t from, count;
+        };
+        const Piece pieces[] = {{0, 1000},           {8191, 3},           {n / 2, 20000},
+                                {rewind - 500, 1000}, {n - 9000, 9000},    {3 * 8192 - 7, 8192 + 14},
+                                {100, 1},             {n - 1, 1}};
+        for (const Piece& p : pieces) {
+            if (p.from + p.count > n)
+                continue;
+            std::vector<float> got(p.count);
+            clip->Read(p.from, got);
+            ASSERT_EQ(std::memcmp(got.data(), whole.data() + p.from, p.count * sizeof(float)), 0)
+                << "from " << p.from << ", " << p.count << " samples";
+        }
+        std::vector<float> past(4, 1.0f);
+        clip->Read(n - 2, past);  // past the end is silence
+        EXPECT_EQ(past[0], whole[n - 2]);
+        EXPECT_EQ(past[2], 0.0f);
+        EXPECT_EQ(past[3], 0.0f);
+    }
+}
