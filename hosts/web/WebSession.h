@@ -1,7 +1,8 @@
 #pragma once
 // One game on one page: the world, the web host around it and the scene built from the embedded
 // content. The data folder is the persistent browser file system that the page's loader mounted and
-// filled from IndexedDB before the program started; every write is synced back to it.
+// filled from IndexedDB before the program started; every write is synced back to it. Without
+// IndexedDB (or with it refused) the folder lives in the page's memory and the game plays all the same.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,6 @@ class WebHost;
 class WebSession {
 public:
     static constexpr const char* kDataFolder = "/data";
-    static constexpr const char* kFontPath = "/assets/TumblerFont.ttf";
 
     explicit WebSession(std::uint64_t seed);
     ~WebSession();
