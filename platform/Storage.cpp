@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/World.h"
 
@@ -61,13 +59,25 @@ bool Storage::Exists(const std::string& path) const {
     return fs::is_regular_file(path, ec);
 }
 
+// Plain POSIX reads, as the writes below: no stream or locale machinery, which on the web would be a
+// fifth of the download.
 bool Storage::ReadFile(const std::string& path, std::string& out) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = std::move(ss).str();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string data;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    out = std::move(data);
     return true;
 }
 
