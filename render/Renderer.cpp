@@ -217,7 +217,8 @@ void Renderer::Draw(World& world, int width, int height, bool scaled) {
     if (scaled) {
         scene_->Resolve(static_cast<unsigned>(frameBuffer));
         glViewport(0, 0, width, height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The scene's picture covers every pixel of the frame; only the depth is for the overlay.
+        glClear(GL_DEPTH_BUFFER_BIT);
     }
     ui_->Draw(world, *atlas_, *textures_, stats_, scaled ? scene_->Texture() : 0u);
     if (camera != nullptr)

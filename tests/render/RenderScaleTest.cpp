@@ -27,7 +27,7 @@ TEST(RenderScaleTest, SlowFramesLowerTheScaleToItsFloorAndFastOnesRaiseItAgain) 
     RenderScale scale;
     EXPECT_FLOAT_EQ(scale.Scale(), 1.0f);
     EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 60.0f, 300), 1.0f) << "within the budget nothing changes";
-    EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 30.0f, 30), 0.85f) << "one window of slow frames, one step";
+    EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 30.0f, 12), 0.8f) << "one window of slow frames, one step";
     EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 20.0f, 600), 0.5f) << "never below the floor";
     // Back within the budget: it climbs, one step per settled stretch, up to full size.
     EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 60.0f, 60 * 200), 1.0f);
@@ -36,7 +36,7 @@ TEST(RenderScaleTest, SlowFramesLowerTheScaleToItsFloorAndFastOnesRaiseItAgain) 
 TEST(RenderScaleTest, AStepThatProvedTooSlowWaitsLongerEachTime) {
     RenderScale scale;
     const float low = SlowUntilItSteps(scale);
-    ASSERT_FLOAT_EQ(low, 0.85f);
+    ASSERT_FLOAT_EQ(low, 0.8f);
     // Fine at the lower step: after the settle time (2 s) it tries full size again, slow again.
     EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 60.0f, 100), low);
     ASSERT_FLOAT_EQ(Frames(scale, 1.0f / 60.0f, 30), 1.0f);

@@ -1,5 +1,5 @@
 // node tools/web/measure.mjs --deps <folder with node_modules/playwright-core>
-//                            [--site [NAME=]DIR]... [--runs 5] [--chromium PATH] [--fill-seconds 4]
+//                            [--site [NAME=]DIR]... [--runs 5] [--chromium PATH] [--fill-seconds 8]
 // How fast the web build starts on a phone and how much a first visit downloads, as a phone's player
 // meets it: headless Chromium on a 412 x 915 viewport at 2.625 device pixels per CSS pixel, with touch.
 // For each site (several are measured turn about, so a loaded machine weighs on each alike):
@@ -21,7 +21,7 @@ const DPR = 2.625;
 const WAIT_MS = 30000;
 
 function parseArgs(argv) {
-  const out = { sites: [], runs: 5, deps: process.env.TUMBLER_WEB_DEPS, chromium: process.env.TUMBLER_CHROMIUM, fill: 4 };
+  const out = { sites: [], runs: 5, deps: process.env.TUMBLER_WEB_DEPS, chromium: process.env.TUMBLER_CHROMIUM, fill: 8 };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i], v = argv[i + 1];
     if (a === '--site' && v) {
@@ -132,11 +132,14 @@ async function firstVisit(browser, server) {
   }
 }
 
-// Frames per second while a finger holds the screen, and the render scale the page settled on.
+// Frames per second while the screen is held (the ball smashing down), and the render scale the
+// page settled on.
 async function fill(page, seconds) {
-  await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2);
+  await page.mouse.move(VIEWPORT.width / 2, VIEWPORT.height / 2);
+  await page.mouse.down();
   const start = await page.evaluate(() => ({ n: window.tumblerDebug.state().framesDrawn, t: performance.now() }));
   await page.waitForTimeout(seconds * 1000);
+  await page.mouse.up();
   return page.evaluate((s) => {
     const st = window.tumblerDebug.state();
     return {
