@@ -153,11 +153,12 @@ void WebHost::Gesture() {
     if (audioTried_)
         return;
     audioTried_ = true;
+    // The context is made inside the gesture, which some browsers insist on; the sources move over to
+    // it after the next frame is drawn (handing them their clips takes a while), so the touch that
+    // asked for sound is answered on screen first.
     if (auto device = OpenAlDevice::Open(world_)) {
-        audio_ = device.get();
-        device->TakeOver(world_.Service<AudioDevice>());
-        world_.SetService<AudioDevice>(std::move(device));
-        tumbler_page_set_audio_active(hidden_ ? 0 : 1);
+        openedAudio_ = std::move(device);
+        tumbler_page_mark("audio");
     } else {
         world_.Logger().Write("Audio: the page has no audio; the game runs silent");
     }
@@ -298,6 +299,16 @@ void WebHost::Frame(double timestampMs) {
     renderer_->ServeCaptures(world_);
     if (++framesDrawn_ == 1)
         tumbler_page_first_frame();
+    if (openedAudio_)
+        StartAudio();
+}
+
+void WebHost::StartAudio() {
+    audio_ = openedAudio_.get();
+    openedAudio_->TakeOver(world_.Service<AudioDevice>());
+    world_.SetService<AudioDevice>(std::move(openedAudio_));
+    tumbler_page_set_audio_active(hidden_ ? 0 : 1);
+    tumbler_page_mark("sound");
 }
 
 bool WebHost::RedrawAndRead(const int* points, int count, std::uint8_t* rgba) {

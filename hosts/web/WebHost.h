@@ -95,12 +95,14 @@ private:
     bool BuildRenderer();
     void UpdateCanvas();
     void Pause();
+    void StartAudio();
 
     World& world_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<WebInput> input_;
     OpenAlDevice* audio_ = nullptr;              // owned by the world
+    std::unique_ptr<OpenAlDevice> openedAudio_;  // made by the first touch, not yet the world's
     WebNotifications* notifications_ = nullptr;  // owned by the world
     std::function<void()> pause_;
     FrameTimer timer_;
