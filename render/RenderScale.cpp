@@ -12,6 +12,11 @@ void RenderScale::SetMinScale(float scale) {
     scale_ = std::max(scale_, settings_.minScale);
 }
 
+void RenderScale::SetScale(float scale) {
+    scale_ = std::clamp(scale, settings_.minScale, settings_.maxScale);
+    Restart();
+}
+
 void RenderScale::Restart() {
     sum_ = 0.0f;
     count_ = 0;

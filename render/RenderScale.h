@@ -31,6 +31,8 @@ public:
     float Scale() const { return scale_; }
     // The lowest scale allowed, e.g. to keep at least one pixel per CSS pixel (raises the scale to it).
     void SetMinScale(float scale);
+    // Where to start, within the floor and full size: from there it adapts as ever.
+    void SetScale(float scale);
     // After a pause: the time away is no frame, and what was measured before is forgotten.
     void Restart();
 

@@ -174,6 +174,7 @@ void WebHost::UpdateCanvas() {
         input_->SetOrigin(box[0], box[1]);
     if (box[2] == cssWidth_ && box[3] == cssHeight_ && ratio == ratio_)
         return;
+    const bool first = ratio_ == 0.0;
     cssWidth_ = box[2];
     cssHeight_ = box[3];
     ratio_ = ratio;
@@ -186,6 +187,10 @@ void WebHost::UpdateCanvas() {
     // However slow the fill, the scene keeps at least one pixel per CSS pixel (and half the
     // device's density at the most coarse).
     sceneScale_.SetMinScale(static_cast<float>(std::clamp(1.0 / ratio, 0.5, 1.0)));
+    // The scene starts at two pixels per CSS pixel at most (a phone's start is busy enough) and
+    // climbs from there while the frames keep to their budget.
+    if (first)
+        sceneScale_.SetScale(static_cast<float>(std::min(1.0, 2.0 / ratio)));
 
     Screen& screen = world_.Service<Screen>();
     screen.Set(width_, height_, static_cast<float>(96.0 * ratio));

@@ -27,7 +27,7 @@ WebSession::WebSession(std::uint64_t seed) : world_(seed) {}
 
 WebSession::~WebSession() = default;
 
-bool WebSession::Start(std::string& error) {
+bool WebSession::StartHost(std::string& error) {
     // The log goes to the console at each line's level, not all of it as warnings through stderr.
     world_.Logger().SetEchoToStderr(false);
     world_.Logger().AddSink([](std::string_view line) {
@@ -38,7 +38,10 @@ bool WebSession::Start(std::string& error) {
     if (!host_)
         return false;
     tumbler_page_mark("host");
+    return true;
+}
 
+bool WebSession::StartGame(std::string& error) {
     Storage& storage = world_.Service<Storage>();
     if (!storage.SetDataFolder(kDataFolder)) {
         error = "the page's data folder cannot be used";

@@ -22,8 +22,11 @@ public:
     explicit WebSession(std::uint64_t seed);
     ~WebSession();
 
-    // False, with the reason in error, when the page cannot run the game or the content is bad.
-    bool Start(std::string& error);
+    // In two steps, for the page to breathe between them: the host (WebGL, the renderer), then the
+    // data folder, the content and the scene. False, with the reason in error, when the page cannot
+    // run the game or the content is bad.
+    bool StartHost(std::string& error);
+    bool StartGame(std::string& error);
 
     World& GetWorld() { return world_; }
     WebHost& Host() { return *host_; }

@@ -55,6 +55,10 @@ TEST(RenderScaleTest, HitchesAndPausesAreNoFrames) {
     EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 20.0f, 600), 0.7f);
     scale.SetMinScale(0.9f);
     EXPECT_FLOAT_EQ(scale.Scale(), 0.9f) << "a higher floor lifts the scale at once";
+    scale.SetScale(0.2f);
+    EXPECT_FLOAT_EQ(scale.Scale(), 0.9f) << "a start below the floor starts at the floor";
+    scale.SetScale(0.95f);
+    EXPECT_FLOAT_EQ(Frames(scale, 1.0f / 60.0f, 130), 1.0f) << "and climbs from a start within it";
 }
 
 }  // namespace

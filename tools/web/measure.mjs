@@ -185,7 +185,9 @@ async function main() {
         const visit = await firstVisit(browser, r.br);
         r.cold.push(visit.figures);
         console.log(`${r.site.name} cold ${run + 1}: ${JSON.stringify(visit.figures)}`);
-        // The same profile once more: the page from the offline copy.
+        // The same profile once more: the page from the offline copy (the first one gone, so that
+        // two games do not share the machine).
+        await visit.page.close();
         const page = await visit.context.newPage();
         const warm = await load(page, r.br.url);
         r.warm.push(warm);
