@@ -1,6 +1,7 @@
 #include "hosts/web/WebHost.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -153,9 +154,9 @@ void WebHost::Gesture() {
     if (audioTried_)
         return;
     audioTried_ = true;
-    // The context is made inside the gesture, which some browsers insist on; the sources move over to
-    // it after the next frame is drawn (handing them their clips takes a while), so the touch that
-    // asked for sound is answered on screen first.
+    // The context is made inside the gesture, which some browsers insist on, at the end of the first
+    // press, so the frame that answers the press itself is not held up; the sources move over to it
+    // after the next frame is drawn (handing them their clips takes a while).
     if (auto device = OpenAlDevice::Open(world_)) {
         openedAudio_ = std::move(device);
         tumbler_page_mark("audio");
@@ -304,11 +305,16 @@ void WebHost::Frame(double timestampMs) {
     renderer_->ServeCaptures(world_);
     if (++framesDrawn_ == 1)
         tumbler_page_first_frame();
-    if (openedAudio_)
-        StartAudio();
+    // In a task of its own, after this one: the frame goes to the screen first.
+    if (openedAudio_ && !audioScheduled_) {
+        audioScheduled_ = true;
+        emscripten_async_call([](void* host) { static_cast<WebHost*>(host)->StartAudio(); }, this, 0);
+    }
 }
 
 void WebHost::StartAudio() {
+    if (!openedAudio_)
+        return;
     audio_ = openedAudio_.get();
     openedAudio_->TakeOver(world_.Service<AudioDevice>());
     world_.SetService<AudioDevice>(std::move(openedAudio_));

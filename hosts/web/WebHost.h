@@ -86,7 +86,7 @@ public:
     void VisibilityChanged(bool hidden);
     void FocusChanged(bool focused);
     void ContextLostChanged(bool lost);
-    // A touch, click or key: the browser lets a page make sound from here on.
+    // The end of a touch or click, or a key: the browser lets a page make sound from here on.
     void Gesture();
 
 private:
@@ -116,6 +116,7 @@ private:
     bool lost_ = false;
     bool rebuildRenderer_ = false;
     bool audioTried_ = false;
+    bool audioScheduled_ = false;
     bool clockStopped_ = false;
     float pausedTimeScale_ = 1.0f;
     double notificationTimer_ = 0.0;

@@ -108,7 +108,9 @@ WebInput::~WebInput() {
 
 void WebInput::Push(Kind kind, std::int64_t id, float clientX, float clientY, const char* key) {
     bool move = kind == Kind::MouseMove || kind == Kind::FingerMove;
-    if (!move && gesture_)
+    // The end of a press (or a key) is the user's say-so in every browser; a press's start is not in
+    // all, and whatever the gesture sets off would hold up the frame that answers the press.
+    if (gesture_ && (IsRelease(kind) || kind == Kind::Key))
         gesture_();
     Event e{kind, id, {(clientX - left_) * scale_, (clientY - top_) * scale_}, {}};
     if (key != nullptr) {

@@ -33,8 +33,8 @@ public:
         left_ = cssLeft;
         top_ = cssTop;
     }
-    // Called from inside each press, release or key event, while the browser counts it as the user's
-    // gesture (what a page needs to start its sound).
+    // Called from inside each release or key event, while the browser counts it as the user's gesture
+    // (what a page needs to start its sound).
     void SetGestureHandler(std::function<void()> handler) { gesture_ = std::move(handler); }
     // Once per frame, after InputState::BeginFrame.
     void Apply();

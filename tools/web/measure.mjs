@@ -6,7 +6,8 @@
 //   cold   a fresh browser profile (no cache, no service worker, no storage): the first visit
 //   warm   the same profile again, the page coming from the service worker's copy
 // and, for each load: the first drawn frame and the moment the game is playable (the ball moves), in
-// ms after navigation, and the longest main-thread task until then. A first visit's bytes are every
+// ms after navigation, the longest main-thread task until then, and on a first visit how long its first
+// touch waits for the frame that answers it. A first visit's bytes are every
 // byte the server sent (headers and the service worker's copy included), once with brotli offered and
 // once with gzip only. Then a few seconds of play give the frames per second and the 3D scene's render
 // scale. Prints min / median of each and a Markdown table.
@@ -91,6 +92,26 @@ function probe() {
   requestAnimationFrame(tick);
 }
 
+// The first touch of a page, a quick tap: how long until the frame that answers it (the one that
+// starts the page's sound, too).
+async function firstTouch(page) {
+  await page.evaluate(() => {
+    const m = window.__measure;
+    window.addEventListener('touchstart', () => {
+      m.down = performance.now();
+      const n = window.tumblerDebug.state().framesDrawn;
+      const wait = () => {
+        if (window.tumblerDebug.state().framesDrawn > n) m.answered = performance.now();
+        else requestAnimationFrame(wait);
+      };
+      requestAnimationFrame(wait);
+    }, { capture: true, once: true });
+  });
+  await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2);
+  await page.waitForFunction(() => window.__measure.answered, null, { timeout: WAIT_MS });
+  return page.evaluate(() => window.__measure.answered - window.__measure.down);
+}
+
 async function load(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.__measure && window.__measure.playable !== null, null, { timeout: WAIT_MS });
@@ -121,6 +142,7 @@ async function firstVisit(browser, server) {
     const page = await context.newPage();
     const before = server.stats.bytesSent();
     const figures = await load(page, server.url);
+    figures.touch = await firstTouch(page);
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
     await page.waitForFunction(() => !navigator.serviceWorker || !!navigator.serviceWorker.controller, null, { timeout: WAIT_MS });
     await page.waitForTimeout(300);
@@ -214,6 +236,7 @@ async function main() {
     ['playable (the ball moves), cold (ms)', (r) => pair(stats(r.cold.map((x) => x.playable)))],
     ['playable, warm (ms)', (r) => pair(stats(r.warm.map((x) => x.playable)))],
     ['longest main-thread task until playable, cold (ms)', (r) => pair(stats(r.cold.map((x) => x.longest)))],
+    ['first touch to the frame that answers it, cold (ms)', (r) => pair(stats(r.cold.map((x) => x.touch)))],
     ['first visit, brotli (bytes)', (r) => pair(stats(r.cold.map((x) => x.bytes)))],
     ['first visit, gzip only (bytes)', (r) => pair(stats(r.gzipBytes))],
     ['frames per second while held', (r) => (r.fill ? r.fill.fps.toFixed(1) : 'n/a')],
