@@ -141,13 +141,14 @@ void Renderer::Draw(World& world, int width, int height, bool scaled) {
     int sceneWidth = width, sceneHeight = height;
     GLint frameBuffer = 0;
     if (scaled && camera != nullptr) {
+        // Asked first: making the scene's target binds other framebuffers.
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
         sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale_)));
         sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale_)));
         if (!scene_)
             scene_ = std::make_unique<SceneTarget>();
         scaled = scene_->Ensure(sceneWidth, sceneHeight, options_.offscreenSamples);
         if (scaled) {
-            glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
             scene_->Bind();
         } else {
             sceneWidth = width;
