@@ -9,6 +9,13 @@ void AudioDevice::Add(AudioSource& source) {
     OnSourceAdded(source);
 }
 
+void AudioDevice::TakeOver(AudioDevice& previous) {
+    std::vector<AudioSource*> taken;
+    taken.swap(previous.sources_);
+    for (AudioSource* source : taken)
+        Add(*source);
+}
+
 void AudioDevice::Remove(AudioSource& source) {
     auto it = std::find(sources_.begin(), sources_.end(), &source);
     if (it == sources_.end())

@@ -34,6 +34,11 @@ public:
     // device has been told of its removal: sources leave the list in their last hook.
     const std::vector<AudioSource*>& Sources() const { return sources_; }
 
+    // For a device put in place of `previous` (a page may make sound only once it is touched): takes
+    // over the sources `previous` knew, each announced as if it had just been made, in their order;
+    // `previous` is left with none.
+    void TakeOver(AudioDevice& previous);
+
 protected:
     virtual void OnSourceAdded(AudioSource&) {}
     virtual void OnSourceRemoved(AudioSource&) {}

@@ -237,6 +237,8 @@ Storage::ReadResult Storage::Read(const std::string& path, std::size_t maxBytes,
     return result;
 }
 
+// Plain POSIX reads, as the writes below: no stream or locale machinery, which on the web would be a
+// fifth of the download.
 bool Storage::ReadFile(const std::string& path, std::string& out) const {
     return Read(path, static_cast<std::size_t>(-1), out).Ok();
 }

@@ -1,16 +1,17 @@
 #pragma once
-// Glyphs of one font baked once into a signed-distance atlas, so text stays sharp at every size and
-// pixel density from a single texture (and a blurred read of the same distances gives its shadow).
-// Covers printable ASCII and Latin-1; anything else draws as '?'.
+// Glyphs of one font baked into a signed-distance atlas, so text stays sharp at every size and pixel
+// density from a single texture (and a blurred read of the same distances gives its shadow). The
+// build bakes them (render/BakedAtlas.h); this holds them on the GPU. Covers what was baked (printable
+// ASCII: the game's texts use nothing else); anything else draws as '?'.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace tumbler {
 
 class Log;
+struct GlyphBake;
 
 class GlyphAtlas {
 public:
@@ -28,8 +29,10 @@ public:
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Reads the font file and bakes the atlas; false (with a log line) when the file is unusable.
-    bool Load(const std::string& fontPath, Log& log);
+    // Uploads the baked glyphs; false (with a log line) when the bake holds none.
+    bool Load(const GlyphBake& bake, Log& log);
+    // The atlas compiled into the renderer.
+    bool LoadCompiled(Log& log);
     bool Loaded() const { return texture_ != 0; }
     unsigned Texture() const { return texture_; }
 
@@ -42,11 +45,7 @@ public:
     float LineHeight() const { return lineHeight_; }
 
 private:
-    static constexpr char32_t kFirst = 32;
-    static constexpr char32_t kLast = 255;
-
-    std::vector<unsigned char> fontData_;
-    std::vector<unsigned char> fontInfo_;  // stbtt_fontinfo, kept opaque to keep stb out of the header
+    char32_t first_ = 0;
     std::vector<Glyph> glyphs_;
     std::vector<float> kerning_;  // ASCII pairs, precomputed: kerning lookups run per glyph per frame
     float ascent_ = 0.8f, descent_ = 0.2f, lineHeight_ = 1.2f;

@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -14,6 +15,7 @@
 #include "render/GlyphAtlas.h"
 #include "render/PngFile.h"
 #include "render/RenderTarget.h"
+#include "render/SceneTarget.h"
 #include "render/SpritePass.h"
 #include "render/TextureCache.h"
 #include "render/UiPass.h"
@@ -63,7 +65,7 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
       ui_(std::make_unique<UiPass>(log)),
       textures_(std::make_unique<TextureCache>()),
       atlas_(std::make_unique<GlyphAtlas>()) {
-    atlas_->Load(options_.fontPath, log_);
+    atlas_->LoadCompiled(log_);
     cameras_.reserve(8);
     meshList_.reserve(2048);
 }
@@ -118,7 +120,15 @@ const Camera* Renderer::MainCamera() const {
     return best;
 }
 
+void Renderer::SetSceneScale(float scale) {
+    sceneScale_ = std::clamp(scale, 0.05f, 1.0f);
+}
+
 void Renderer::Render(World& world, int width, int height) {
+    Draw(world, width, height, options_.sceneTarget);
+}
+
+void Renderer::Draw(World& world, int width, int height, bool scaled) {
     stats_ = {};
     ++frame_;
     width = std::max(width, 1);
@@ -127,9 +137,30 @@ void Renderer::Render(World& world, int width, int height) {
     const Camera* camera = MainCamera();
     lastCamera_ = camera;
 
+    // The scene at its own scale: its own target, laid over the frame before the user interface.
+    int sceneWidth = width, sceneHeight = height;
+    GLint frameBuffer = 0;
+    if (scaled && camera != nullptr) {
+        // Asked first: making the scene's target binds other framebuffers.
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale_)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale_)));
+        if (!scene_)
+            scene_ = std::make_unique<SceneTarget>();
+        scaled = scene_->Ensure(sceneWidth, sceneHeight, options_.offscreenSamples);
+        if (scaled) {
+            scene_->Bind();
+        } else {
+            sceneWidth = width;
+            sceneHeight = height;
+        }
+    } else {
+        scaled = false;
+    }
+
     ViewState view;
-    view.width = width;
-    view.height = height;
+    view.width = sceneWidth;
+    view.height = sceneHeight;
     view.frame = frame_;
     if (camera != nullptr) {
         float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -145,7 +176,7 @@ void Renderer::Render(World& world, int width, int height) {
             }
         }
     }
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
     if (backdrop != nullptr) {
@@ -184,7 +215,13 @@ void Renderer::Render(World& world, int width, int height) {
         meshes_->Draw(MeshPhase::Blended, lighting, stats_);
         sprites_->Draw(view, *textures_, stats_);
     }
-    ui_->Draw(world, *atlas_, *textures_, stats_);
+    if (scaled) {
+        scene_->Resolve(static_cast<unsigned>(frameBuffer));
+        glViewport(0, 0, width, height);
+        // The scene's picture covers every pixel of the frame; only the depth is for the overlay.
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    ui_->Draw(world, *atlas_, *textures_, stats_, scaled ? scene_->Texture() : 0u);
     if (camera != nullptr)
         meshes_->Draw(MeshPhase::Overlay, options_.lighting, stats_);
     if (frame_ % 300 == 0)
@@ -202,7 +239,7 @@ bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<s
         }
     }
     offscreen_->Bind();
-    Render(world, width, height);
+    Draw(world, width, height, false);
     offscreen_->ReadBack(rgba);
     return true;
 }
@@ -227,7 +264,7 @@ bool Renderer::ServeCaptures(World& world) {
         bool ok = target.Create(w, h, options_.offscreenSamples);
         if (ok) {
             target.Bind();
-            Render(world, w, h);
+            Draw(world, w, h, false);
             target.ReadBack(captureBuffer_);
             ok = WritePng(request.fileName, w, h, captureBuffer_);
         }

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "render/FrameStats.h"
@@ -22,6 +21,7 @@ class Camera;
 class GlyphAtlas;
 class Log;
 class RenderTarget;
+class SceneTarget;
 class SceneNode;
 class SpritePass;
 class TextureCache;
@@ -29,8 +29,11 @@ class UiPass;
 class World;
 
 struct RendererOptions {
-    std::string fontPath = TUMBLER_DEFAULT_FONT;
     int offscreenSamples = 4;  // multisampling of captures and offscreen frames
+    // The 3D scene drawn into a multisampled target of its own at SceneScale() of the frame's size and
+    // laid over the frame before the user interface is drawn at the full size: for a frame buffer
+    // without multisampling (a page's canvas) whose fill a render scale keeps within budget.
+    bool sceneTarget = false;
     Lighting lighting;
     // How much the backdrop's lower colour veils far geometry (0 turns the veil off).
     float fogStrength = 0.6f;
@@ -47,6 +50,9 @@ public:
 
     // Draws into the bound framebuffer, which is width x height pixels.
     void Render(World& world, int width, int height);
+    // The share of the frame's width and height the 3D scene is drawn at, with sceneTarget (0..1].
+    void SetSceneScale(float scale);
+    float SceneScale() const { return sceneScale_; }
     // Draws offscreen at width x height and reads the picture back (RGBA, top row first).
     // The offscreen target's sample count, after the last RenderToPixels (0 before any).
     int OffscreenSamples() const;
@@ -64,6 +70,7 @@ public:
 private:
     Renderer(Log& log, const RendererOptions& options);
     bool Valid() const;
+    void Draw(World& world, int width, int height, bool scaled);
     void Gather(World& world);
     void GatherNode(SceneNode& node);
     const Camera* MainCamera() const;
@@ -76,6 +83,8 @@ private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<RenderTarget> offscreen_;
+    std::unique_ptr<SceneTarget> scene_;
+    float sceneScale_ = 1.0f;
     std::vector<const Camera*> cameras_;
     std::vector<class MeshDisplay*> meshList_;
     std::vector<std::uint8_t> captureBuffer_;

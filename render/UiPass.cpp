@@ -105,10 +105,23 @@ void UiPass::AddText(const TextLabel& label, const PixelRect& rect, Vec2 pixelSc
     stats.glyphsDrawn += static_cast<int>(glyphs.size());
 }
 
-void UiPass::Draw(World& world, const GlyphAtlas& atlas, TextureCache& textures, FrameStats& stats) {
-    if (!world.HasService<CanvasRegistry>())
+void UiPass::Draw(World& world, const GlyphAtlas& atlas, TextureCache& textures, FrameStats& stats,
+                  unsigned underlay) {
+    if (!world.HasService<CanvasRegistry>() && underlay == 0)
         return;
+    const Screen& screen = world.Service<Screen>();
     batch_.Begin();
+    if (underlay != 0) {
+        // GL's textures start at the bottom row; the screen's pixels at the top.
+        auto w = static_cast<float>(screen.Width()), h = static_cast<float>(screen.Height());
+        QuadBatch::Corner q[4] = {At(0.0f, 0.0f, 0.0f, 1.0f), At(w, 0.0f, 1.0f, 1.0f), At(w, h, 1.0f, 0.0f),
+                                  At(0.0f, h, 0.0f, 0.0f)};
+        batch_.Add(q, ColorF::White(), underlay, QuadBatch::kImage, Material::Blend::Alpha);
+    }
+    if (!world.HasService<CanvasRegistry>()) {
+        Flush(screen, atlas, stats);
+        return;
+    }
     for (Canvas* canvas : world.Service<CanvasRegistry>().InDrawOrder()) {
         ForEachElementInDrawOrder(*canvas, [&](SceneNode& node, const UiFrame& frame) {
             PixelRect rect = canvas->ToPixels(frame);
@@ -128,8 +141,11 @@ void UiPass::Draw(World& world, const GlyphAtlas& atlas, TextureCache& textures,
             }
         });
     }
+    Flush(screen, atlas, stats);
+}
+
+void UiPass::Flush(const Screen& screen, const GlyphAtlas& atlas, FrameStats& stats) {
     // Pixels of the screen as the canvases know it, y down, onto the whole target.
-    const Screen& screen = world.Service<Screen>();
     Mat4 projection = Mat4::Orthographic(0.0f, static_cast<float>(screen.Width()),
                                          static_cast<float>(screen.Height()), 0.0f, -1.0f, 1.0f);
     batch_.Flush(projection, atlas.Texture(), false, stats);

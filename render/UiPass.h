@@ -16,6 +16,7 @@ namespace tumbler {
 class GlyphAtlas;
 class Image;
 class Log;
+class Screen;
 class TextLabel;
 class TextureCache;
 class World;
@@ -34,7 +35,9 @@ class UiPass {
 public:
     explicit UiPass(Log& log);
 
-    void Draw(World& world, const GlyphAtlas& atlas, TextureCache& textures, FrameStats& stats);
+    // `underlay`: a texture laid over the whole screen first (the 3D scene drawn at its own scale), or 0.
+    void Draw(World& world, const GlyphAtlas& atlas, TextureCache& textures, FrameStats& stats,
+              unsigned underlay = 0);
     UiStyle& Style() { return style_; }
 
 private:
@@ -43,6 +46,8 @@ private:
     void AddRadial(const PixelRect& rect, float amount, ColorF color, unsigned texture);
     void AddText(const TextLabel& label, const PixelRect& rect, Vec2 pixelScale, const GlyphAtlas& atlas,
                  FrameStats& stats);
+
+    void Flush(const Screen& screen, const GlyphAtlas& atlas, FrameStats& stats);
 
     QuadBatch batch_;
     TextLayout layout_;

@@ -1,6 +1,6 @@
 #pragma once
-// The files the web build carries inside its wasm: the content folder ("content/<name>.json") and the
-// page's font ("TumblerFont.ttf"). The table is generated at build time from the source tree.
+// The files the web build carries inside its wasm: the content folder ("content/<name>.json"). The
+// table is generated at build time from the source tree.
 
 #include <cstddef>
 #include <span>

@@ -86,6 +86,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_state() {
     Add("width", static_cast<double>(host.Width()));
     Add("height", static_cast<double>(host.Height()));
     Add("pixelScale", static_cast<double>(host.PixelScale()));
+    Add("sceneScale", static_cast<double>(host.SceneScale()));
+    Add("focused", host.Focused());
+    Add("storageTrouble", static_cast<double>(static_cast<int>(host.StorageTrouble())));
+    Add("audioOpen", host.Audio() != nullptr);
     Add("heapBytes", static_cast<double>(emscripten_get_heap_size()));
     Add("heapTop", static_cast<double>(reinterpret_cast<std::uintptr_t>(sbrk(0))));
     Add("heapInUse", static_cast<double>(mallinfo().uordblks));

@@ -1,6 +1,7 @@
 #include "hosts/web/WebHost.h"
 
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "hosts/web/WebInput.h"
 #include "hosts/web/WebNotifications.h"
 #include "hosts/web/WebPage.h"
+#include "platform/AudioDevice.h"
 #include "platform/FrameEvents.h"
 #include "platform/InputState.h"
 #include "platform/LocalClock.h"
@@ -28,6 +30,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebHost*>(user)->FocusChanged(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
 EM_BOOL OnContextLost(int, const void*, void* user) {
     static_cast<WebHost*>(user)->ContextLostChanged(true);
     return EM_TRUE;  // the browser restores only a context whose loss was taken
@@ -38,19 +45,35 @@ EM_BOOL OnContextRestored(int, const void*, void* user) {
     return EM_TRUE;
 }
 
+const char* StorageReason(StorageProblem problem) {
+    switch (problem) {
+        case StorageProblem::NoIndexedDb:
+            return "this browser has no IndexedDB";
+        case StorageProblem::Refused:
+            return "the browser refused IndexedDB, as private windows do";
+        case StorageProblem::Full:
+            return "the browser's storage for this page is full";
+        case StorageProblem::None:
+            break;
+    }
+    return "";
+}
+
 }  // namespace
 
-std::unique_ptr<WebHost> WebHost::Open(World& world, const std::string& fontPath, std::string& error) {
-    std::unique_ptr<WebHost> host(new WebHost(world, fontPath));
+std::unique_ptr<WebHost> WebHost::Open(World& world, std::string& error) {
+    std::unique_ptr<WebHost> host(new WebHost(world));
     if (!host->Start(error))
         return nullptr;
     return host;
 }
 
-WebHost::WebHost(World& world, std::string fontPath) : world_(world), fontPath_(std::move(fontPath)) {}
+WebHost::WebHost(World& world) : world_(world) {}
 
 WebHost::~WebHost() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     input_.reset();
@@ -60,7 +83,6 @@ WebHost::~WebHost() {
 }
 
 bool WebHost::Start(std::string& error) {
-    Log& log = world_.Logger();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -69,7 +91,9 @@ bool WebHost::Start(std::string& error) {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    // The 3D scene is multisampled in a target of its own, at its render scale; the canvas itself
+    // holds the user interface at full density, whose text is smooth from its distance field.
+    attributes.antialias = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     // The renderer keeps to WebGL2's core; switching every extension on costs the start tens of ms.
     attributes.enableExtensionsByDefault = EM_FALSE;
@@ -86,24 +110,23 @@ bool WebHost::Start(std::string& error) {
         return false;
     }
 
-    if (world_.HasService<AudioDevice>() && !world_.Service<AudioDevice>().Sources().empty()) {
-        log.Write("Audio: sources were made before the web host opened; they stay silent");
-    }
-    if (auto device = OpenAlDevice::Open(world_)) {
-        audio_ = device.get();
-        world_.SetService<AudioDevice>(std::move(device));
-    } else {
-        log.Write("Audio: the page has no audio; the game runs silent");
-    }
+    // Browsers let a page make sound only once it is touched, and making the audio context costs
+    // the start a tenth of a second: until the first touch the sources announce themselves to a
+    // device that plays nothing, and the real one takes them over then (Gesture).
+    if (!world_.HasService<AudioDevice>())
+        world_.SetService<AudioDevice>(std::make_unique<AudioDevice>(world_));
     world_.SetService<Haptics>(std::make_unique<WebHaptics>(world_));
     world_.SetService<SystemBrowser>(std::make_unique<WebBrowser>(world_));
     auto notifications = std::make_unique<WebNotifications>(world_);
     notifications_ = notifications.get();
     world_.SetService<Notifications>(std::move(notifications));
 
-    input_ = std::make_unique<WebInput>(world_.Service<InputState>(), kCanvas);
+    input_ = std::make_unique<WebInput>(world_.Service<InputState>(), kSurface);
     input_->SetScale(scale_);
+    input_->SetGestureHandler([this] { Gesture(); });
     emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnFocus);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, OnContextRestored);
     tumbler_page_start();
@@ -118,11 +141,28 @@ bool WebHost::Start(std::string& error) {
 
 bool WebHost::BuildRenderer() {
     RendererOptions options;
-    options.fontPath = fontPath_;
+    options.sceneTarget = true;
     renderer_ = Renderer::Create(world_.Logger(), options);
-    if (renderer_)
+    if (renderer_) {
         ++rendererBuilds_;
+        renderer_->SetSceneScale(sceneScale_.Scale());
+    }
     return renderer_ != nullptr;
+}
+
+void WebHost::Gesture() {
+    if (audioTried_)
+        return;
+    audioTried_ = true;
+    // The context is made inside the gesture, which some browsers insist on, at the end of the first
+    // press, so the frame that answers the press itself is not held up; the sources move over to it
+    // after the next frame is drawn (handing them their clips takes a while).
+    if (auto device = OpenAlDevice::Open(world_)) {
+        openedAudio_ = std::move(device);
+        tumbler_page_mark("audio");
+    } else {
+        world_.Logger().Write("Audio: the page has no audio; the game runs silent");
+    }
 }
 
 void WebHost::UpdateCanvas() {
@@ -135,6 +175,7 @@ void WebHost::UpdateCanvas() {
         input_->SetOrigin(box[0], box[1]);
     if (box[2] == cssWidth_ && box[3] == cssHeight_ && ratio == ratio_)
         return;
+    const bool first = ratio_ == 0.0;
     cssWidth_ = box[2];
     cssHeight_ = box[3];
     ratio_ = ratio;
@@ -144,6 +185,13 @@ void WebHost::UpdateCanvas() {
     scale_ = cssWidth_ > 0.0f ? static_cast<float>(width_) / cssWidth_ : 1.0f;
     if (input_)
         input_->SetScale(scale_);
+    // However slow the fill, the scene keeps at least one pixel per CSS pixel (and half the
+    // device's density at the most coarse).
+    sceneScale_.SetMinScale(static_cast<float>(std::clamp(1.0 / ratio, 0.5, 1.0)));
+    // The scene starts at two pixels per CSS pixel at most (a phone's start is busy enough) and
+    // climbs from there while the frames keep to their budget.
+    if (first)
+        sceneScale_.SetScale(static_cast<float>(std::min(1.0, 2.0 / ratio)));
 
     Screen& screen = world_.Service<Screen>();
     screen.Set(width_, height_, static_cast<float>(96.0 * ratio));
@@ -152,20 +200,40 @@ void WebHost::UpdateCanvas() {
     screen.SetInsets({insets[0] * scale_, insets[1] * scale_, insets[2] * scale_, insets[3] * scale_});
 }
 
+void WebHost::Pause() {
+    if (input_)
+        input_->ReleaseAll();
+    // The game's own pause (its menu on screen): coming back, the player resumes from it.
+    if (pause_)
+        pause_();
+}
+
 void WebHost::VisibilityChanged(bool hidden) {
     if (hidden == hidden_)
         return;
     hidden_ = hidden;
     FrameClock& clock = world_.Clock();
     if (hidden) {
-        input_->ReleaseAll();
+        Pause();
+        // Outside play there is no pause menu; the clock stands still all the same.
         pausedTimeScale_ = clock.TimeScale();
         clock.SetTimeScale(0.0f);
-    } else {
+        clockStopped_ = true;
+    } else if (clockStopped_) {
         clock.SetTimeScale(pausedTimeScale_);
+        clockStopped_ = false;
     }
     tumbler_page_set_audio_active(hidden ? 0 : 1);
     timer_.Reset();
+    sceneScale_.Restart();
+}
+
+void WebHost::FocusChanged(bool focused) {
+    if (focused == focused_)
+        return;
+    focused_ = focused;
+    if (!focused)
+        Pause();
 }
 
 void WebHost::ContextLostChanged(bool lost) {
@@ -177,10 +245,29 @@ void WebHost::ContextLostChanged(bool lost) {
         rebuildRenderer_ = true;
     }
     timer_.Reset();
+    sceneScale_.Restart();
+}
+
+void WebHost::ReportStorageProblem(StorageProblem problem) {
+    if (problem == StorageProblem::None)
+        return;
+    storage_ = problem;
+    unsigned bit = 1u << static_cast<unsigned>(problem);
+    if ((storageReported_ & bit) != 0)
+        return;
+    storageReported_ |= bit;
+    world_.Logger().Write(std::string("Storage: progress will not be kept on this device (") +
+                          StorageReason(problem) + ")");
 }
 
 void WebHost::Frame(double timestampMs) {
     float delta = timer_.Next(timestampMs);
+    // The page found trouble with IndexedDB since the last frame (at start or with a write).
+    unsigned found = static_cast<unsigned>(tumbler_page_storage_problems());
+    for (StorageProblem p : {StorageProblem::NoIndexedDb, StorageProblem::Refused, StorageProblem::Full}) {
+        if ((found & (1u << static_cast<unsigned>(p))) != 0)
+            ReportStorageProblem(p);
+    }
     if (hidden_ || lost_)
         return;
     if (rebuildRenderer_) {
@@ -211,10 +298,28 @@ void WebHost::Frame(double timestampMs) {
         notificationTimer_ = 0.0;
         notifications_->Poll(world_.Service<LocalClock>().Now());
     }
+    // The first frames come while the page still settles; from the third on they tell the fill.
+    if (framesDrawn_ >= 2)
+        renderer_->SetSceneScale(sceneScale_.Frame(delta));
     renderer_->Render(world_, width_, height_);
     renderer_->ServeCaptures(world_);
     if (++framesDrawn_ == 1)
         tumbler_page_first_frame();
+    // In a task of its own, after this one: the frame goes to the screen first.
+    if (openedAudio_ && !audioScheduled_) {
+        audioScheduled_ = true;
+        emscripten_async_call([](void* host) { static_cast<WebHost*>(host)->StartAudio(); }, this, 0);
+    }
+}
+
+void WebHost::StartAudio() {
+    if (!openedAudio_)
+        return;
+    audio_ = openedAudio_.get();
+    openedAudio_->TakeOver(world_.Service<AudioDevice>());
+    world_.SetService<AudioDevice>(std::move(openedAudio_));
+    tumbler_page_set_audio_active(hidden_ ? 0 : 1);
+    tumbler_page_mark("sound");
 }
 
 bool WebHost::RedrawAndRead(const int* points, int count, std::uint8_t* rgba) {

@@ -79,8 +79,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 
 }  // namespace
 
-WebInput::WebInput(InputState& input, const char* canvasSelector)
-    : input_(input), tracker_(input), canvas_(canvasSelector) {
+WebInput::WebInput(InputState& input, const char* surfaceSelector)
+    : input_(input), tracker_(input), canvas_(surfaceSelector) {
     queue_.reserve(kQueueCapacity);
     emscripten_set_touchstart_callback(canvas_, this, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(canvas_, this, EM_FALSE, OnTouch);
@@ -107,13 +107,17 @@ WebInput::~WebInput() {
 }
 
 void WebInput::Push(Kind kind, std::int64_t id, float clientX, float clientY, const char* key) {
+    bool move = kind == Kind::MouseMove || kind == Kind::FingerMove;
+    // The end of a press (or a key) is the user's say-so in every browser; a press's start is not in
+    // all, and whatever the gesture sets off would hold up the frame that answers the press.
+    if (gesture_ && (IsRelease(kind) || kind == Kind::Key))
+        gesture_();
     Event e{kind, id, {(clientX - left_) * scale_, (clientY - top_) * scale_}, {}};
     if (key != nullptr) {
         std::strncpy(e.key, key, sizeof e.key - 1);
         e.key[sizeof e.key - 1] = '\0';
     }
     // Moves that pile up between two frames only matter by their last position.
-    bool move = kind == Kind::MouseMove || kind == Kind::FingerMove;
     if (move && !queue_.empty() && queue_.back().kind == kind && queue_.back().id == id) {
         queue_.back().position = e.position;
         return;

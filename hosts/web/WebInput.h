@@ -3,9 +3,12 @@
 // applied after the input state's BeginFrame, so nothing is cleared before the game saw it. A press
 // and its release that fall between the same two frames are applied in two frames: the game sees
 // every press held for at least one. The first finger or the left mouse button is the primary
-// pointer (the space bar too, as on the desktop); touches are kept from scrolling or zooming the page.
+// pointer (the space bar too, as on the desktop). The whole page takes presses, the bars beside a
+// portrait canvas too (a press there lands outside the screen's controls); touches are kept from
+// scrolling or zooming the page.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "hosts/desktop/PointerTracker.h"
@@ -17,8 +20,9 @@ class InputState;
 
 class WebInput {
 public:
-    // Listens on the canvas of that CSS selector (presses) and the window (moves, releases, keys).
-    WebInput(InputState& input, const char* canvasSelector);
+    // Listens on the page element of that CSS selector (presses) and the window (moves, releases,
+    // keys).
+    WebInput(InputState& input, const char* surfaceSelector);
     ~WebInput();
     WebInput(const WebInput&) = delete;
     WebInput& operator=(const WebInput&) = delete;
@@ -29,6 +33,9 @@ public:
         left_ = cssLeft;
         top_ = cssTop;
     }
+    // Called from inside each release or key event, while the browser counts it as the user's gesture
+    // (what a page needs to start its sound).
+    void SetGestureHandler(std::function<void()> handler) { gesture_ = std::move(handler); }
     // Once per frame, after InputState::BeginFrame.
     void Apply();
     // The page went out of sight: whatever is held is let go, now and for the queue.
@@ -63,6 +70,7 @@ private:
     InputState& input_;
     PointerTracker tracker_;
     const char* canvas_;
+    std::function<void()> gesture_;
     float scale_ = 1.0f;
     float left_ = 0.0f, top_ = 0.0f;
     std::vector<Event> queue_;

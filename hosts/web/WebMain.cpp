@@ -1,5 +1,6 @@
 #include "hosts/web/WebMain.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
@@ -32,6 +33,24 @@ std::uint64_t SessionSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 1u;
 }
 
+void Fail(const std::string& error) {
+    std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+    tumbler_page_fail(error.c_str());
+}
+
+// The second step of the start, in a task of its own: the browser gets to run what waited behind the
+// first (input, the loader's own work) instead of one long task holding the page.
+void StartGame(void* user) {
+    std::unique_ptr<WebSession> session(static_cast<WebSession*>(user));
+    std::string error;
+    if (!session->StartGame(error)) {
+        Fail(error);
+        return;
+    }
+    g_session = std::move(session);
+    emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+}
+
 }  // namespace
 
 WebSession* ActiveWebSession() {
@@ -41,13 +60,11 @@ WebSession* ActiveWebSession() {
 int RunWeb() {
     auto session = std::make_unique<WebSession>(SessionSeed());
     std::string error;
-    if (!session->Start(error)) {
-        std::fprintf(stderr, "tumbler: %s\n", error.c_str());
-        tumbler_page_fail(error.c_str());
+    if (!session->StartHost(error)) {
+        Fail(error);
         return 3;
     }
-    g_session = std::move(session);
-    emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+    emscripten_async_call(StartGame, session.release(), 0);
     return 0;
 }
 

@@ -15,6 +15,12 @@ void tumbler_page_set_audio_active(int active);
 void tumbler_page_sync_data(void);
 // 1 while a write to IndexedDB is under way or waiting.
 int tumbler_page_sync_pending(void);
+// The kinds of storage trouble the page has met so far, one bit per StorageProblem (hosts/web/WebHost.h):
+// no IndexedDB at all, IndexedDB refused when opened, a write refused for want of space.
+int tumbler_page_storage_problems(void);
+
+// One line of the game's log to the browser's console at its level: 0 information, 1 warning, 2 error.
+void tumbler_page_log(int level, const char* line);
 
 // navigator.vibrate with alternating on and off times in milliseconds, where the browser has it.
 void tumbler_page_vibrate(const int* pattern, int count);

@@ -1,33 +1,20 @@
 #include "hosts/web/WebSession.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "game/UiControlBinding.h"
 #include "hosts/web/EmbeddedFiles.h"
 #include "hosts/web/WebHost.h"
+#include "hosts/web/WebLogLevel.h"
 #include "hosts/web/WebPage.h"
 #include "platform/HeadlessAnalytics.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SceneNode.h"
 #include "platform/Storage.h"
 #include "scene/content/ContentLoader.h"
 
 namespace tumbler {
 
 namespace {
-
-// The renderer reads its face from a file: the embedded copy goes to the page's memory file system.
-bool WriteFont(const std::string& path, std::string& error) {
-    const EmbeddedFile* font = FindEmbeddedFile("TumblerFont.ttf");
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (font == nullptr || !out) {
-        error = "the page's font could not be set up";
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(font->data), static_cast<std::streamsize>(font->size));
-    return static_cast<bool>(out);
-}
 
 std::string EmbeddedText(const char* name) {
     const EmbeddedFile* f = FindEmbeddedFile(name);
@@ -40,15 +27,21 @@ WebSession::WebSession(std::uint64_t seed) : world_(seed) {}
 
 WebSession::~WebSession() = default;
 
-bool WebSession::Start(std::string& error) {
-    world_.Logger().SetEchoToStderr(true);
-    if (!WriteFont(kFontPath, error))
-        return false;
-    host_ = WebHost::Open(world_, kFontPath, error);
+bool WebSession::StartHost(std::string& error) {
+    // The log goes to the console at each line's level, not all of it as warnings through stderr.
+    world_.Logger().SetEchoToStderr(false);
+    world_.Logger().AddSink([](std::string_view line) {
+        std::string text(line);
+        tumbler_page_log(static_cast<int>(LevelOfLogLine(line)), text.c_str());
+    });
+    host_ = WebHost::Open(world_, error);
     if (!host_)
         return false;
     tumbler_page_mark("host");
+    return true;
+}
 
+bool WebSession::StartGame(std::string& error) {
     Storage& storage = world_.Service<Storage>();
     if (!storage.SetDataFolder(kDataFolder)) {
         error = "the page's data folder cannot be used";
@@ -70,6 +63,16 @@ bool WebSession::Start(std::string& error) {
     if (!scene)
         return false;
     scene_ = *scene;
+    // Hidden or out of focus, the game pauses the way its pause button does; back, the player
+    // resumes from the pause menu. Outside play there is nothing to pause.
+    SceneNode* uiRoot = scene_.uiRoot;
+    host_->SetPauseHandler([uiRoot] {
+        if (uiRoot == nullptr)
+            return;
+        SceneNode* button = uiRoot->FindDescendant("ButtonPause");
+        if (button != nullptr && button->ActiveInHierarchy())
+            UiControlBinding::Press(*uiRoot, "ButtonPause");
+    });
     tumbler_page_mark("scene");
     return true;
 }

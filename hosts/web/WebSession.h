@@ -1,7 +1,8 @@
 #pragma once
 // One game on one page: the world, the web host around it and the scene built from the embedded
 // content. The data folder is the persistent browser file system that the page's loader mounted and
-// filled from IndexedDB before the program started; every write is synced back to it.
+// filled from IndexedDB before the program started; every write is synced back to it. Without
+// IndexedDB (or with it refused) the folder lives in the page's memory and the game plays all the same.
 
 #include <cstdint>
 #include <memory>
@@ -17,13 +18,15 @@ class WebHost;
 class WebSession {
 public:
     static constexpr const char* kDataFolder = "/data";
-    static constexpr const char* kFontPath = "/assets/TumblerFont.ttf";
 
     explicit WebSession(std::uint64_t seed);
     ~WebSession();
 
-    // False, with the reason in error, when the page cannot run the game or the content is bad.
-    bool Start(std::string& error);
+    // In two steps, for the page to breathe between them: the host (WebGL, the renderer), then the
+    // data folder, the content and the scene. False, with the reason in error, when the page cannot
+    // run the game or the content is bad.
+    bool StartHost(std::string& error);
+    bool StartGame(std::string& error);
 
     World& GetWorld() { return world_; }
     WebHost& Host() { return *host_; }

@@ -338,4 +338,32 @@ TEST(AudioClipRead, EveryFormReadsItsSamplesAndSilencePastTheEnd) {
     EXPECT_EQ(stream->reads, 1u);  // the read past the end never reached it
 }
 
+TEST_F(AudioSourceTest, ADeviceInstalledLaterTakesOverTheSourcesAndTheirState) {
+    auto& music = MakeSource(Clip(4.0f, "music"), "music");
+    music.SetLoop(true);
+    music.Play();
+    auto& quiet = MakeSource(Clip(1.0f), "quiet");
+    Frames(10, 0.1f);
+    // A page's real device comes with the first touch: it must know both, the music playing on.
+    auto later = std::make_unique<HeadlessAudioDevice>(world);
+    HeadlessAudioDevice& next = *later;
+    next.TakeOver(*device);
+    EXPECT_TRUE(device->Sources().empty());
+    world.SetService<tumbler::AudioDevice>(std::move(later));
+    device = nullptr;
+    ASSERT_EQ(next.Sources().size(), 2u);
+    EXPECT_EQ(next.Sources()[0], &music);
+    ASSERT_NE(next.MirrorOf(music), nullptr);
+    EXPECT_TRUE(next.MirrorOf(music)->playing);
+    EXPECT_NEAR(next.MirrorOf(music)->startTime, 1.0f, 1e-4f);
+    ASSERT_NE(next.MirrorOf(quiet), nullptr);
+    EXPECT_FALSE(next.MirrorOf(quiet)->playing);
+    // Changes and removals now reach the new device.
+    quiet.Play();
+    EXPECT_TRUE(next.MirrorOf(quiet)->playing);
+    world.Destroy(quiet.Node());
+    Frames(1, 0.1f);
+    EXPECT_EQ(next.Sources().size(), 1u);
+}
+
 }  // namespace

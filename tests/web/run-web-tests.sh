@@ -10,7 +10,6 @@ for tool in emcc node npm chromium; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -f /usr/share/nodejs/acorn/package.json ] || missing+=(node-acorn)
-/usr/bin/python3 -c 'import fontTools.subset' >/dev/null 2>&1 || missing+=(python3-fonttools)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web tests: missing ${missing[*]}; ./setup.sh test installs them" >&2
   exit 1

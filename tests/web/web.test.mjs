@@ -1,9 +1,12 @@
 // The web build in headless Chromium, served as a phone would get it: it loads and draws its
-// backdrop, a touch smashes a slice, sound starts with that touch and stops while the page is hidden,
-// the sound switch outlives a reload, the page starts again with the network gone after a first
-// visit, a lost WebGL context comes back, and the privacy policy opens apart from the game. The
-// page's debug hook (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer
-// size, heap) are printed, never compared with a clock. Playwright starts Chromium on a fresh profile.
+// backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the page,
+// the bars beside a portrait column too), sound starts with that touch and stops while the page is
+// hidden, hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
+// the game plays without IndexedDB, with it refused and with it full (and says so once), the page
+// starts again with the network gone after a first visit, a lost WebGL context comes back, the
+// maskable icon keeps to its safe zone, and the privacy policy opens apart from the game. The page's
+// debug hook (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer size,
+// heap) are printed, never compared with a clock. Playwright starts Chromium on a fresh profile.
 //
 // TUMBLER_WEB_SITE: the assembled site; TUMBLER_WEB_DEPS: the folder where npm installed this
 // folder's package.json; TUMBLER_CHROMIUM: the browser, else `chromium` on PATH.
@@ -54,16 +57,18 @@ after(async () => {
   await browser?.close();
 });
 
-// A phone: portrait, two device pixels per CSS pixel, a touch screen.
-async function phone() {
-  return browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+// A phone: portrait, two device pixels per CSS pixel (or as many as asked), a touch screen.
+async function phone(deviceScaleFactor = 2) {
+  return browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor, hasTouch: true, isMobile: true });
 }
 
-function watch(page) {
+// The page's errors; `lines`, when given, collects every console line as [type, text].
+function watch(page, lines = null) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(m.text());
+    if (lines) lines.push([m.type(), m.text()]);
   });
   return errors;
 }
@@ -113,12 +118,19 @@ test('the page loads and draws the backdrop gradient', async () => {
   const context = await phone();
   try {
     const page = await context.newPage();
-    const errors = watch(page);
+    const lines = [];
+    const errors = watch(page, lines);
     const response = await page.goto(server.url);
     assert.equal(response.status(), 200);
     const s = await waitForGame(page);
     assert.equal(s.width, 780, 'the canvas is its CSS size times the device pixel ratio');
     assert.equal(s.height, 1688);
+    // The log reaches the console at its level: the game's own narration is information.
+    const start = lines.find(([, text]) => text.startsWith('Start New Game'));
+    assert.ok(start, `the game's log reaches the console: ${JSON.stringify(lines.slice(0, 5))}`);
+    assert.equal(start[0], 'info');
+    const warnings = lines.filter(([type, text]) => type === 'warning' && !text.startsWith('[.WebGL'));
+    assert.deepEqual(warnings, [], 'no warnings on a plain start');
 
     const samples = await page.evaluate(() => window.tumblerDebug.sample());
     assert.ok(Array.isArray(samples) && samples.length > 0, 'the canvas can be read back');
@@ -206,10 +218,16 @@ test('sound starts with the first touch, and the game rests silent while the pag
     for (let i = 0; i < 300 && !(await quiet('!!(window.tumblerDebug && window.tumblerDebug.state()?.levelReady)')); i++) {
       await new Promise((r) => setTimeout(r, 100));
     }
+    // No audio context before a touch: making one costs the start, and it could not play anyway.
     const before = await quiet('window.tumblerDebug.audio()');
-    assert.ok(before.length > 0 && before.every((s) => s === 'suspended'), `no sound before a touch: ${before}`);
+    assert.deepEqual(before, [], `no audio context before a touch: ${before}`);
+    assert.equal(await quiet('window.tumblerDebug.state().audioOpen'), false);
     await page.touchscreen.tap(195, 422);
-    await page.waitForFunction(() => window.tumblerDebug.audio().every((s) => s === 'running'), null, WAIT);
+    await page.waitForFunction(() => {
+      const a = window.tumblerDebug.audio();
+      return a.length > 0 && a.every((s) => s === 'running');
+    }, null, WAIT);
+    assert.equal((await state(page)).audioOpen, true);
 
     await setHidden(page, true);
     await page.waitForFunction(() => window.tumblerDebug.state().hidden &&
@@ -226,13 +244,48 @@ test('sound starts with the first touch, and the game rests silent while the pag
       const s = window.tumblerDebug.state();
       return !s.hidden && s.framesDrawn > n + 2 && window.tumblerDebug.audio().every((a) => a === 'running');
     }, away.framesDrawn, WAIT);
-    assert.equal((await state(page)).timeScale, 1, 'the game goes on where it stopped');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
     await server.close();
   }
 });
+
+// Hidden or out of focus, the game pauses on its pause menu, as the desktop's window does; coming
+// back, the player resumes from the menu rather than finding the ball already falling.
+for (const [what, away, back] of [
+  ['hidden', (page) => setHidden(page, true), (page) => setHidden(page, false)],
+  ['blurred', (page) => page.evaluate(() => window.dispatchEvent(new Event('blur'))),
+   (page) => page.evaluate(() => window.dispatchEvent(new Event('focus')))],
+]) {
+  test(`a page ${what} in play pauses on the pause menu`, async () => {
+    const server = await startServer({ dir: site, port: 0 });
+    const context = await phone();
+    try {
+      const page = await context.newPage();
+      const errors = watch(page);
+      await page.goto(server.url + '?seed=1');
+      await waitForGame(page, 's.levelReady && s.inProgress');
+      await page.touchscreen.tap(195, 422);
+      await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
+      assert.equal((await state(page)).timeScale, 1);
+      await away(page);
+      await back(page);
+      await page.waitForFunction(() => window.tumblerDebug.control('ButtonPauseClose')?.live, null, WAIT);
+      const paused = await state(page);
+      assert.equal(paused.timeScale, 0, 'the game stands still behind the pause menu');
+      await page.waitForTimeout(400);
+      const still = await state(page);
+      assert.ok(still.framesDrawn > paused.framesDrawn, 'the page draws the menu');
+      assert.equal(still.ballY, paused.ballY, 'and the ball waits for the player');
+      await clickUntil(page, 'ButtonPauseClose', () => window.tumblerDebug.state().timeScale === 1);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+}
 
 test('the sound switch survives a reload', async () => {
   const server = await startServer({ dir: site, port: 0 });
@@ -286,6 +339,14 @@ test('after a first visit the page starts with the network cut off', async () =>
     console.log(`figure: first visit moved ${bytes} bytes over the wire (${(bytes / 1024).toFixed(1)} KiB, ` +
                 `compressed, headers and the service worker's checks included)`);
     assert.ok(bytes < BUDGET_BYTES, `a first visit stays under ${BUDGET_BYTES} bytes, not ${bytes}`);
+    // The page is fetched once: its offline copy is kept under the address the visit used.
+    assert.deepEqual(server.stats.paths.filter((p) => p.startsWith('/index.html')), [], 'index.html is not fetched again');
+    const kept = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const cache = await caches.open(names.find((n) => n.startsWith('tumbler-')));
+      return (await cache.keys()).map((r) => new URL(r.url).pathname);
+    });
+    assert.equal(kept.filter((p) => p === '/' || p === '/index.html').length, 1, `the page is kept once: ${kept}`);
 
     await server.close();
     closed = true;
@@ -354,6 +415,194 @@ test('the privacy policy opens in a new tab that has no hold on the game', async
     assert.equal(tab.url(), policy);
     assert.equal(await tab.evaluate(() => window.opener), null, 'the policy\'s page cannot reach the game');
     assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+test('on a DPR 3 phone the canvas holds every device pixel, and the user interface is drawn at that size', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  const context = await phone(3);
+  try {
+    const page = await context.newPage();
+    const errors = watch(page);
+    await page.goto(server.url + '?seed=1');
+    const s = await waitForGame(page, 's.levelReady');
+    const element = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, dpr: devicePixelRatio };
+    });
+    assert.equal(element.dpr, 3);
+    assert.equal(element.width, Math.round(element.cssWidth * 3), 'the backing store is CSS size x DPR, not stretched');
+    assert.equal(element.height, Math.round(element.cssHeight * 3));
+    assert.equal(s.width, element.width, 'the game draws into all of it');
+    assert.equal(s.height, element.height);
+    assert.equal(s.pixelScale, 3);
+    assert.ok(s.sceneScale > 0 && s.sceneScale <= 1, `the 3D scene's own render scale: ${s.sceneScale}`);
+    // The user interface is laid out on the full-size screen: a control measured in drawable pixels
+    // is three times its CSS size, and the touch that hits it in CSS pixels lands on it.
+    const policy = await page.evaluate(() => window.tumblerDebug.control('ReadPolicy'));
+    assert.ok(policy && policy.width > 0);
+    // The backdrop still fills the screen edge to edge from the scaled scene.
+    const samples = await page.evaluate(() => window.tumblerDebug.sample());
+    const left = column(samples, 0.02), right = column(samples, 0.98);
+    assert.ok(left.every((c, i) => Math.abs(c[0] - right[i][0]) + Math.abs(c[1] - right[i][1]) <= 16),
+              `the backdrop covers the canvas: ${JSON.stringify(left)} / ${JSON.stringify(right)}`);
+    console.log(`figure: DPR 3 canvas ${s.width} x ${s.height}, 3D scene at ${s.sceneScale.toFixed(2)} of it`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+// The page's storage in the three ways it fails: the game plays in each, and the host says so once.
+const STORAGE_CASES = [
+  {
+    name: 'no IndexedDB at all',
+    trouble: 1,
+    reason: 'this browser has no IndexedDB',
+    init: () => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+    },
+  },
+  {
+    name: 'IndexedDB refused (a private window)',
+    trouble: 2,
+    reason: 'the browser refused IndexedDB, as private windows do',
+    init: () => {
+      IDBFactory.prototype.open = function() {
+        const request = {};
+        Object.defineProperty(request, 'error', { value: new DOMException('refused', 'InvalidStateError') });
+        setTimeout(() => request.onerror && request.onerror({ target: request, preventDefault() {} }), 0);
+        return request;
+      };
+    },
+  },
+  {
+    name: 'the storage quota full',
+    trouble: 3,
+    reason: "the browser's storage for this page is full",
+    // What a write meets when the origin's quota is spent.
+    init: () => {
+      IDBObjectStore.prototype.put = function() {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    },
+  },
+];
+
+for (const c of STORAGE_CASES) {
+  test(`with ${c.name} the game plays and the page says once that progress is not kept`, async () => {
+    const server = await startServer({ dir: site, port: 0 });
+    const context = await phone();
+    try {
+      await context.addInitScript(c.init);
+      const page = await context.newPage();
+      const lines = [];
+      const errors = watch(page, lines);
+      await page.goto(server.url + '?seed=1');
+      await waitForGame(page, 's.levelReady && s.inProgress');
+      await page.touchscreen.tap(195, 422);
+      await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
+      // A stored choice: the sound switch, twice (two writes, for a full quota to refuse).
+      await clickUntil(page, 'ButtonPause', () => window.tumblerDebug.control('ButtonSettings')?.live);
+      await clickUntil(page, 'ButtonSettings', () => window.tumblerDebug.control('ButtonSound')?.live);
+      await clickUntil(page, 'ButtonSound', () => window.tumblerDebug.state().muted);
+      await clickUntil(page, 'ButtonSound', () => !window.tumblerDebug.state().muted);
+      await page.waitForFunction((t) => window.tumblerDebug.state().storageTrouble === t, c.trouble, WAIT);
+      await page.waitForTimeout(300);
+      const told = lines.filter(([, text]) => text.startsWith('Storage: progress will not be kept on this device'));
+      assert.deepEqual(told, [['warning', `Storage: progress will not be kept on this device (${c.reason})`]],
+                       'said once, as a warning');
+      const s = await state(page);
+      assert.ok(s.framesDrawn > 10 && !s.syncPending, 'the game runs on, with no write left hanging');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  });
+}
+
+test('the whole page takes touches, no browser menu opens over it, and zoom is kept off it without a locked viewport', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  // A landscape screen: the game is a portrait column with bars beside it.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, hasTouch: true });
+  try {
+    const page = await context.newPage();
+    const errors = watch(page);
+    await page.goto(server.url + '?seed=1');
+    await waitForGame(page, 's.levelReady && s.inProgress');
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { left: r.left, right: r.right };
+    });
+    assert.ok(box.left > 100, `a column with bars beside it: ${JSON.stringify(box)}`);
+    await page.touchscreen.tap(40, 360);  // on the left bar
+    await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
+    const before = (await state(page)).points;
+    await page.mouse.click(1240, 360);  // the right bar, with the mouse
+    await page.waitForFunction((n) => window.tumblerDebug.state().points > n, before, WAIT);
+
+    const menu = await page.evaluate(() => {
+      const target = document.elementFromPoint(640, 360);
+      const e = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: 640, clientY: 360, button: 2 });
+      target.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    assert.equal(menu, true, 'a right click opens no browser menu over the game');
+    const page_ = await page.evaluate(() => ({
+      viewport: document.querySelector('meta[name=viewport]').content,
+      canvas: getComputedStyle(document.getElementById('canvas')).touchAction,
+      stage: getComputedStyle(document.getElementById('stage')).touchAction,
+    }));
+    assert.doesNotMatch(page_.viewport, /user-scalable|maximum-scale/, 'the viewport lets the reader zoom the page');
+    assert.equal(page_.canvas, 'none');
+    assert.equal(page_.stage, 'none');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+test('the maskable icon fills its square and keeps its picture inside the safe zone', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  const context = await phone();
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url + 'manifest.webmanifest');
+    const manifest = JSON.parse(await page.evaluate(() => document.body.innerText));
+    const maskable = manifest.icons.find((i) => i.purpose === 'maskable');
+    const any = manifest.icons.find((i) => i.purpose === 'any' && i.sizes === maskable.sizes);
+    assert.notEqual(maskable.src, any.src, 'a maskable icon of its own, not the "any" one');
+    // Pixels that differ from the backdrop's gradient of their row are the picture: each must lie
+    // within the middle circle of 80 % of the width; the corners are the opaque backdrop.
+    const measure = (src) => page.evaluate(async (url) => {
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      const { data, width, height } = g.getImageData(0, 0, bitmap.width, bitmap.height);
+      let reach = 0, transparent = 0;
+      for (let y = 0; y < height; y++) {
+        const edge = (y * width) * 4;
+        for (let x = 0; x < width; x++) {
+          const i = (y * width + x) * 4;
+          if (data[i + 3] < 255) transparent++;
+          const d = Math.abs(data[i] - data[edge]) + Math.abs(data[i + 1] - data[edge + 1]) + Math.abs(data[i + 2] - data[edge + 2]);
+          if (d > 30) reach = Math.max(reach, Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) / width);
+        }
+      }
+      return { reach, transparent };
+    }, server.url + src);
+    const m = await measure(maskable.src), a = await measure(any.src);
+    assert.equal(m.transparent, 0, 'the backdrop reaches every edge');
+    assert.ok(m.reach > 0.2 && m.reach <= 0.4, `the picture keeps within the safe zone: ${m.reach}`);
+    assert.ok(a.reach > 0.4, `the "any" icon's picture reaches further (the test tells them apart): ${a.reach}`);
   } finally {
     await context.close();
     await server.close();

@@ -28,13 +28,18 @@ for (const f of ['index.html', 'manifest.webmanifest']) copyFileSync(join(page, 
 for (const size of [192, 512]) {
   writeFileSync(join(out, 'icons', `icon-${size}.png`), encodePng(size, size, drawIcon(size)));
 }
+writeFileSync(join(out, 'icons', 'icon-maskable-512.png'), encodePng(512, 512, drawIcon(512, { maskable: true })));
 
-// './' is the page as the manifest's start address names it; the server answers it with index.html.
-const files = ['index.html', 'tumbler.js', 'tumbler.wasm', 'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png'];
+// What the offline copy keeps: what the game needs to start and play. './' is the page as the
+// manifest's start address names it (index.html under another name: kept once, not twice); the large
+// icons are for installing, which the browser fetches itself, and would only add to a first visit.
+const files = ['./', 'tumbler.js', 'tumbler.wasm', 'manifest.webmanifest', 'icons/icon-192.png'];
 const hash = createHash('sha256');
-for (const f of files) hash.update(f).update(readFileSync(join(out, f)));
+for (const f of [...files.slice(1), 'index.html', 'icons/icon-512.png', 'icons/icon-maskable-512.png']) {
+  hash.update(f).update(readFileSync(join(out, f)));
+}
 const worker = readFileSync(join(page, 'sw.js'), 'utf8')
   .replace('@VERSION@', hash.digest('hex').slice(0, 16))
-  .replace('@FILES@', JSON.stringify(['./', ...files]));
+  .replace('@FILES@', JSON.stringify(files));
 writeFileSync(join(out, 'sw.js'), worker);
 console.log(`assemble-site: ${out}`);

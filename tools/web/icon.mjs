@@ -1,6 +1,7 @@
 // The game's icon, drawn here rather than shipped as a picture: a ball over a tower of ring slices,
-// one of them with its dark piece and its gap, on the game's purple-to-pink backdrop. Everything sits
-// inside the middle circle that a maskable icon keeps.
+// one of them with its dark piece and its gap, on the game's purple-to-pink backdrop. The maskable
+// form has the backdrop to every edge and the picture shrunk into the safe zone (the middle circle of
+// 80 % of the width), which every launcher's mask keeps.
 
 const TOP = [0x2b, 0x17, 0x6b];
 const BOTTOM = [0xe8, 0x3f, 0x7c];
@@ -19,9 +20,15 @@ function mix(a, b, t) {
   return [a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t];
 }
 
-// The colour at (u, v), both 0..1 from the top-left corner.
-function shade(u, v) {
+// The maskable form's picture, as a share of the "any" form's: its farthest point (a ring's lower
+// corner, 0.47 of the width from the middle) lands at 0.376, inside the safe zone's 0.4.
+export const MASKABLE_SCALE = 0.8;
+
+// The colour at (u, v), both 0..1 from the top-left corner; the picture drawn at `scale` about the middle.
+function shade(u, v, scale = 1) {
   let c = mix(TOP, BOTTOM, v);
+  u = 0.5 + (u - 0.5) / scale;
+  v = 0.5 + (v - 0.5) / scale;
   if (Math.abs(u - 0.5) < 0.035 && v > 0.36 && v < 0.8) c = POLE;
   RINGS.forEach((cy, index) => {
     const dx = (u - 0.5) / RX, dy = (v - cy) / RY;
@@ -48,8 +55,9 @@ function shade(u, v) {
   return c;
 }
 
-// size x size RGBA pixels, four by four samples each.
-export function drawIcon(size) {
+// size x size RGBA pixels, four by four samples each; { maskable: true } for the maskable form.
+export function drawIcon(size, { maskable = false } = {}) {
+  const scale = maskable ? MASKABLE_SCALE : 1;
   const n = 4;
   const out = new Uint8Array(size * size * 4);
   for (let y = 0; y < size; y++) {
@@ -57,7 +65,7 @@ export function drawIcon(size) {
       let r = 0, g = 0, b = 0;
       for (let sy = 0; sy < n; sy++) {
         for (let sx = 0; sx < n; sx++) {
-          const c = shade((x + (sx + 0.5) / n) / size, (y + (sy + 0.5) / n) / size);
+          const c = shade((x + (sx + 0.5) / n) / size, (y + (sy + 0.5) / n) / size, scale);
           r += c[0];
           g += c[1];
           b += c[2];

@@ -51,15 +51,15 @@ function load(path) {
   return entry;
 }
 
-function pick(acceptEncoding, entry) {
+function pick(acceptEncoding, entry, offered) {
   const accepted = new Set();
   for (const part of (acceptEncoding || '').split(',')) {
     const [name, ...params] = part.trim().split(';');
     const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
     if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name.trim().toLowerCase());
   }
-  if (entry.encoded.br && accepted.has('br')) return 'br';
-  if (entry.encoded.gzip && accepted.has('gzip')) return 'gzip';
+  if (entry.encoded.br && accepted.has('br') && offered.includes('br')) return 'br';
+  if (entry.encoded.gzip && accepted.has('gzip') && offered.includes('gzip')) return 'gzip';
   return null;
 }
 
@@ -73,11 +73,12 @@ function warm(folder) {
 }
 
 // Starts serving dir; resolves with the server, its address and a count of the bytes it sent.
-export function startServer({ dir, host = '127.0.0.1', port = 8080, log = false }) {
+// `encodings` are the compressions offered, best first (a server without brotli: ['gzip']).
+export function startServer({ dir, host = '127.0.0.1', port = 8080, log = false, encodings = ['br', 'gzip'] }) {
   const root = resolve(dir);
   warm(root);
   const sockets = new Set();
-  const stats = { requests: 0, closedBytes: 0 };
+  const stats = { requests: 0, closedBytes: 0, paths: [] };
   stats.bytesSent = () => {
     let n = stats.closedBytes;
     for (const s of sockets) n += s.bytesWritten;
@@ -86,6 +87,7 @@ export function startServer({ dir, host = '127.0.0.1', port = 8080, log = false 
 
   const server = createServer((req, res) => {
     stats.requests++;
+    stats.paths.push(req.url);
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
@@ -123,7 +125,7 @@ export function startServer({ dir, host = '127.0.0.1', port = 8080, log = false 
       res.writeHead(304, headers).end();
       return;
     }
-    const encoding = pick(req.headers['accept-encoding'], entry);
+    const encoding = pick(req.headers['accept-encoding'], entry, encodings);
     const body = encoding ? entry.encoded[encoding] : entry.body;
     if (encoding) headers['Content-Encoding'] = encoding;
     headers['Content-Length'] = body.length;

@@ -11,9 +11,8 @@ for tool in emcc node; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -f /usr/share/nodejs/acorn/package.json ] || missing+=(node-acorn)
-/usr/bin/python3 -c 'import fontTools.subset' >/dev/null 2>&1 || missing+=(python3-fonttools)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "serve: missing ${missing[*]}; install the Debian packages emscripten node-acorn python3-fonttools nodejs" >&2
+  echo "serve: missing ${missing[*]}; install the Debian packages emscripten node-acorn nodejs" >&2
   echo "       (./setup.sh test installs them with everything else)" >&2
   exit 1
 fi

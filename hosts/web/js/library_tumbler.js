@@ -7,7 +7,8 @@ mergeInto(LibraryManager.library, {
     gesture: false,
     audioActive: true,
     wantsPermission: false,
-    sync: { busy: false, again: false, done: 0, failed: 0 },
+    sync: { busy: false, again: false, done: 0, failed: 0, token: 0 },
+    syncAborted: null,
     shown: [],
     notes: 0,
     // Every Web Audio context that emscripten's OpenAL made.
@@ -73,6 +74,8 @@ mergeInto(LibraryManager.library, {
     Module['audioStates'] = function() {
       return TumblerPage.audioContexts().map(function(ac) { return ac.state; });
     };
+    // The page is the game's: no browser menu over it on a right click or a long press.
+    document.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     // Saves live in IndexedDB, which a browser may clear under storage pressure unless it was asked
     // to keep the page's data.
     if (navigator.storage && navigator.storage.persist) {
@@ -96,18 +99,23 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  tumbler_page_sync_data__deps: ['$TumblerPage', '$FS'],
+  tumbler_page_sync_data__deps: ['$TumblerPage', '$FS', '$IDBFS'],
   tumbler_page_sync_data: function() {
     var s = TumblerPage.sync;
+    // Without IndexedDB, with it refused or full, the data folder lives in memory only: nothing to write.
+    if (Module['storageProblems'] & ((1 << 1) | (1 << 2) | (1 << 3))) return;
     if (s.busy) {
       s.again = true;
       return;
     }
     s.busy = true;
-    FS.syncfs(false, function(err) {
+    var token = ++s.token;
+    var finish = function(err) {
+      if (token !== s.token || !s.busy) return;
       s.busy = false;
       if (err) {
         s.failed++;
+        if (err.name === 'QuotaExceededError') Module['storageProblems'] |= 1 << 3;  // StorageProblem::Full
         console.warn('tumbler: the data folder could not be written to IndexedDB', err);
       } else {
         s.done++;
@@ -116,12 +124,38 @@ mergeInto(LibraryManager.library, {
         s.again = false;
         _tumbler_page_sync_data();
       }
-    });
+    };
+    // A full quota aborts IDBFS's transaction without a word to its caller: the abort is watched here.
+    var db = IDBFS.dbs['/data'];
+    if (db && !db.tumblerWatched) {
+      db.tumblerWatched = true;
+      var transaction = db.transaction;
+      db.transaction = function() {
+        var t = transaction.apply(db, arguments);
+        t.addEventListener('abort', function() {
+          TumblerPage.syncAborted(t.error || { name: 'AbortError' });
+        });
+        return t;
+      };
+    }
+    TumblerPage.syncAborted = finish;
+    FS.syncfs(false, finish);
   },
 
   tumbler_page_sync_pending__deps: ['$TumblerPage'],
   tumbler_page_sync_pending: function() {
     return (TumblerPage.sync.busy || TumblerPage.sync.again) ? 1 : 0;
+  },
+
+  tumbler_page_storage_problems: function() {
+    return Module['storageProblems'] | 0;
+  },
+
+  tumbler_page_log: function(level, line) {
+    var text = UTF8ToString(line);
+    if (level >= 2) console.error(text);
+    else if (level === 1) console.warn(text);
+    else console.info(text);
   },
 
   tumbler_page_vibrate: function(pattern, count) {

@@ -1,16 +1,40 @@
 // Runs before the program starts. The data folder is mounted on IndexedDB and filled from it first,
-// so the world starts with the saves, statistics and preferences of the last visit.
+// so the world starts with the saves, statistics and preferences of the last visit. Where IndexedDB
+// is missing or refuses to open, the folder stays in the page's memory: the game plays, forgets on
+// leaving, and the host tells it once (Module.storageProblems, read by tumbler_page_storage_problems).
 (Module['marks'] = Module['marks'] || {})['loader'] = performance.now();
+Module['storageProblems'] = 0;
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   Module['marks']['wasm'] = performance.now();
   FS.mkdir('/data');
+  var idb = null;
+  try {
+    idb = typeof indexedDB !== 'undefined' ? indexedDB : null;
+  } catch (e) {
+    // Reading indexedDB throws where storage is blocked outright.
+  }
+  if (!idb) {
+    Module['storageProblems'] |= 1 << 1;  // StorageProblem::NoIndexedDb
+    Module['marks']['data'] = performance.now();
+    return;
+  }
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('tumbler-data');
-  FS.syncfs(true, function(err) {
-    // Without IndexedDB (some private windows) the game still runs; it only forgets on leaving.
-    if (err) console.warn('tumbler: the saved data could not be read from IndexedDB', err);
+  var done = function() {
     Module['marks']['data'] = performance.now();
     removeRunDependency('tumbler-data');
+  };
+  // Opened first on its own: emscripten's IDBFS reports a refused open as no error at all.
+  IDBFS.getDB('/data', function(err, db) {
+    if (err || !db) {
+      Module['storageProblems'] |= 1 << 2;  // StorageProblem::Refused
+      done();
+      return;
+    }
+    FS.syncfs(true, function(err) {
+      if (err) Module['storageProblems'] |= 1 << 2;
+      done();
+    });
   });
 });
 
@@ -27,7 +51,7 @@ window['tumblerDebug'] = {
   sample: function() {
     return Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_sample']())) : null;
   },
-  // The state of each Web Audio context of the game ("suspended" until a touch, "running").
+  // The state of each Web Audio context of the game: none before the first touch, then "running".
   audio: function() { return Module['audioStates'] ? Module['audioStates']() : []; },
   firstFrameTime: function() { return Module['firstFrameTime'] || null; },
   // Milliseconds since navigation at each stage of the start: loader, wasm, data, host, scene.

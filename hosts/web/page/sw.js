@@ -24,17 +24,12 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  // The cache first: the game starts the same with or without a network. A page address with a
-  // query (?seed=...) is still the page.
+  // The cache first: the game starts the same with or without a network. Every page address (with
+  // a query such as ?seed=..., or as index.html) is the one page, kept once as './'.
+  const navigate = request.mode === 'navigate';
   event.respondWith(
     caches.open(CACHE).then((cache) =>
-      cache.match(request, { ignoreSearch: request.mode === 'navigate' }).then((hit) => {
-        if (hit) return hit;
-        if (request.mode === 'navigate') {
-          return fetch(request).catch(() => cache.match('./'));
-        }
-        return fetch(request);
-      })));
+      (navigate ? cache.match('./') : cache.match(request)).then((hit) => hit || fetch(request))));
 });
 
 // A notification the game showed brings its page back to the front when it is touched.

@@ -19,6 +19,7 @@
 #include "platform/Screen.h"
 #include "platform/Storage.h"
 #include "platform/ui/UIRect.h"
+#include "render/RenderTarget.h"
 #include "render/Renderer.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
@@ -147,6 +148,46 @@ TEST_F(RealSceneRenderTest, ThePointsLabelIsDrawn) {
         }
     }
     EXPECT_GT(changed, 100);
+}
+
+TEST_F(RealSceneRenderTest, TheSceneAtHalfItsScaleIsTheSamePictureWithTheTextAtFullSize) {
+    Play(90);
+    const std::vector<std::uint8_t> full = pixels_;
+    RendererOptions options;
+    options.sceneTarget = true;
+    auto scaled = Renderer::Create(world_.Logger(), options);
+    ASSERT_NE(scaled, nullptr);
+    scaled->SetSceneScale(0.5f);
+    RenderTarget target;
+    ASSERT_TRUE(target.Create(kWidth, kHeight, 0));
+    target.Bind();
+    scaled->Render(world_, kWidth, kHeight);
+    target.ReadBack(pixels_);
+    // The same picture, only softer: the backdrop edge to edge, the tower where it stood.
+    const ColorScheme& first = content_.schemes.front().scheme;
+    EXPECT_GT(RowShare(0, 0, kWidth, FromColor8(first.BackgroundColors[0]), 8), 0.9);
+    double difference = 0.0;
+    for (std::size_t i = 0; i < full.size(); i += 4) {
+        for (int c = 0; c < 3; ++c)
+            difference += std::abs(static_cast<int>(full[i + c]) - static_cast<int>(pixels_[i + c]));
+    }
+    difference /= static_cast<double>(full.size() / 4 * 3);
+    EXPECT_LT(difference, 8.0) << "mean difference per channel";
+    // The points, drawn over the scene at the frame's own size, keep every pixel of their glyphs.
+    SceneNode* label = scene_.gameUi->FindDescendant("PointsLabel");
+    ASSERT_NE(label, nullptr);
+    PixelRect box = label->GetComponent<UIRect>()->ScreenRect();
+    int glyph = 0, kept = 0;
+    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(kHeight, static_cast<int>(box.Bottom())); ++y) {
+        for (int x = std::max(0, static_cast<int>(box.x)); x < std::min(kWidth, static_cast<int>(box.Right())); ++x) {
+            if (!test::Near(test::PixelAt(full, kWidth, x, y), {255, 255, 255}, 24))
+                continue;
+            ++glyph;
+            kept += test::Near(test::PixelAt(pixels_, kWidth, x, y), {255, 255, 255}, 24) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(glyph, 30) << "the label is white text";
+    EXPECT_GT(kept, glyph * 95 / 100);
 }
 
 TEST_F(RealSceneRenderTest, AFrameOfTheGameStaysWithinTheDrawCallBudget) {

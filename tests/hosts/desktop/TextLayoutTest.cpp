@@ -1,9 +1,11 @@
-// Laying text out with the real glyph atlas (which needs a GL context for its texture).
+// Laying text out with the real glyph atlas, the one the build baked (it needs a GL context for its
+// texture).
 
 #include <gtest/gtest.h>
 
 #include "DesktopTestSupport.h"
 #include "render/GlyphAtlas.h"
+#include "render/GlyphBake.h"
 #include "render/TextLayout.h"
 #include "support/LogCapture.h"
 
@@ -17,7 +19,7 @@ protected:
         std::string error;
         context_ = test::OpenTestContext(world_.Logger(), error);
         ASSERT_NE(context_, nullptr) << error;
-        ASSERT_TRUE(atlas_.Load(TUMBLER_DEFAULT_FONT, world_.Logger()));
+        ASSERT_TRUE(atlas_.LoadCompiled(world_.Logger()));
         label_ = &world_.CreateNode("Label").AddComponent<TextLabel>();
         label_->fontSize = 40.0f;
     }
@@ -37,6 +39,18 @@ protected:
 TEST_F(TextLayoutTest, EveryVisibleCharacterGetsAGlyphAndSpacesNone) {
     Lay("12 34");
     EXPECT_EQ(layout_.Glyphs().size(), 4u);
+}
+
+TEST_F(TextLayoutTest, ACharacterTheAtlasLacksDrawsAsAQuestionMark) {
+    PixelRect question = Lay("?");
+    ASSERT_EQ(layout_.Glyphs().size(), 1u);
+    const float questionU = layout_.Glyphs()[0].u0;
+    for (const char* text : {"\xC3\xA9", "\xE2\x82\xAC", "\x7F"}) {
+        PixelRect b = Lay(text);
+        ASSERT_EQ(layout_.Glyphs().size(), 1u) << text;
+        EXPECT_FLOAT_EQ(b.width, question.width) << text;
+        EXPECT_FLOAT_EQ(layout_.Glyphs()[0].u0, questionU) << text;
+    }
 }
 
 TEST_F(TextLayoutTest, CentredTextSitsInTheMiddleOfItsRectangle) {
@@ -85,8 +99,12 @@ TEST_F(TextLayoutTest, LineFeedsStackLinesAndWordWrapBreaksAtSpaces) {
 
 TEST_F(TextLayoutTest, AMissingFontFileIsReportedAndDrawsNothing) {
     test::LogCapture log(world_.Logger());
+    GlyphBake bake;
+    std::string error;
+    EXPECT_FALSE(BakeGlyphs("/nonexistent/font.ttf", 32, 126, bake, error));
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos) << error;
     GlyphAtlas missing;
-    EXPECT_FALSE(missing.Load("/nonexistent/font.ttf", world_.Logger()));
+    EXPECT_FALSE(missing.Load(bake, world_.Logger()));
     EXPECT_FALSE(missing.Loaded());
     label_->SetText("88");
     layout_.Layout(*label_, {0, 0, 100, 100}, Vec2::One(), missing);
