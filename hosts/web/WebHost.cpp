@@ -18,6 +18,7 @@
 #include "platform/InputState.h"
 #include "platform/LocalClock.h"
 #include "platform/Screen.h"
+#include "platform/Storage.h"
 #include "platform/World.h"
 #include "render/Renderer.h"
 
@@ -258,6 +259,8 @@ void WebHost::ReportStorageProblem(StorageProblem problem) {
     storageReported_ |= bit;
     world_.Logger().Write(std::string("Storage: progress will not be kept on this device (") +
                           StorageReason(problem) + ")");
+    // The start screen's storage line, which the desktop's failed writes use too.
+    world_.Service<Storage>().ReportSaveProblem(StorageReason(problem));
 }
 
 void WebHost::Frame(double timestampMs) {

@@ -463,6 +463,7 @@ const STORAGE_CASES = [
   {
     name: 'no IndexedDB at all',
     trouble: 1,
+    atStart: true,
     reason: 'this browser has no IndexedDB',
     init: () => {
       Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
@@ -471,6 +472,7 @@ const STORAGE_CASES = [
   {
     name: 'IndexedDB refused (a private window)',
     trouble: 2,
+    atStart: true,
     reason: 'the browser refused IndexedDB, as private windows do',
     init: () => {
       IDBFactory.prototype.open = function() {
@@ -505,6 +507,10 @@ for (const c of STORAGE_CASES) {
       const errors = watch(page, lines);
       await page.goto(server.url + '?seed=1');
       await waitForGame(page, 's.levelReady && s.inProgress');
+      if (c.atStart) {
+        // Found before the first frame: the start screen says it under its prompt.
+        await page.waitForFunction(() => window.tumblerDebug.control('StorageNoticeLine')?.live, null, WAIT);
+      }
       await page.touchscreen.tap(195, 422);
       await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
       // A stored choice: the sound switch, twice (two writes, for a full quota to refuse).
