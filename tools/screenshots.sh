@@ -102,7 +102,7 @@ shoot() {
   echo "$out/$name.png ($(wc -c <"$out/$name.png") bytes)"
 }
 
-# The seeds' first games: 10 the classic rings, 1 the prism, 3 the petals, 2 the gears. In play, a
+# The seeds' first games: 10 the classic rings, 1 the prism, 5 the petals, 2 the gears. In play, a
 # player holds for a little over a second, smashing a dozen slices, and lets go; the picture is taken
 # as the ball bounces back up.
 printf '1.2 down\n2.4 up\n' >"$work/hold.txt"
@@ -138,9 +138,9 @@ shoot continue "$at" --scheme Candy -- --seed 3 --input "$work/taps.txt"
 trace gear 4 --seed 2 --input "$work/hold.txt"
 at=$(bounce_of gear 2.4 8)
 shoot theme-gear "$at" --scheme "Violet Night" -- --seed 2 --input "$work/hold.txt"
-trace petal 4 --seed 3 --input "$work/hold.txt"
+trace petal 4 --seed 5 --input "$work/hold.txt"
 at=$(bounce_of petal 2.4 8)
-shoot theme-petal "$at" --scheme Citrus -- --seed 3 --input "$work/hold.txt"
+shoot theme-petal "$at" --scheme Citrus -- --seed 5 --input "$work/hold.txt"
 
 # The settings, opened from the pause menu, with the bold obstacles switched on; then the game with
 # them, resumed, a second later.
