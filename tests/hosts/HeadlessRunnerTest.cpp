@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -143,6 +144,19 @@ TEST(HeadlessRunner, TheSameSeedScriptAndFrameRateGiveTheSameTraceByteForByte) {
     EXPECT_EQ(lines.back().find("\"points\":0,"), std::string::npos) << lines.back();
     const std::string start = "{\"seed\":7,\"frames\":240,\"seconds\":8.000,\"games\":[],\"topScore\":";
     EXPECT_EQ(firstSummary.rfind(start, 0), 0u) << firstSummary;
+}
+
+// The game's course pinned, as physics engines pin theirs: a fixed seed, frame rate and autoplay over
+// a minute of four games, a fever and a zone, whose trace must hash to the value stored here. A change
+// that moves it changes what a player's run does; such a change says so and stores the new value.
+TEST(HeadlessRunner, APinnedRunKeepsItsTraceHash) {
+    test::TempDir dir;
+    const std::string trace = dir.path + "/pinned.jsonl";
+    RunResult r = RunTumbler({"--seed", "11", "--fps", "30", "--autoplay", "--frames", "1800", "--trace", trace});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
+    for (unsigned char c : ReadFile(trace)) hash = (hash ^ c) * 0x100000001b3u;
+    EXPECT_EQ(hash, 0xe3173f0d5564f064u) << r.out;
 }
 
 // The autoplayer's games end by themselves: --games stops the run at the end of the first.
