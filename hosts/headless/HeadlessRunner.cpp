@@ -8,6 +8,7 @@
 #include "hosts/headless/GameProbe.h"
 #include "hosts/headless/HeadlessSession.h"
 #include "hosts/headless/InputScript.h"
+#include "hosts/headless/ReplayArgument.h"
 #include "hosts/headless/RunnerOptions.h"
 #include "platform/FrameEvents.h"
 #include "platform/PreferenceStore.h"
@@ -25,7 +26,10 @@ struct EndedGame {
 
 class Run {
 public:
-    Run(const RunnerOptions& o, InputScript script) : options_(o), session_(o, std::move(script)) {}
+    Run(const RunnerOptions& o, InputScript script, std::optional<Replay> replay = std::nullopt)
+        : options_(o), session_(o, std::move(script)) {
+        if (replay) session_.PlayReplay(std::move(*replay));
+    }
 
     int Execute() {
         session_.GetWorld().Logger().SetEchoToStderr(true);
@@ -33,6 +37,13 @@ public:
         if (!session_.Open(error)) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
+        }
+        if (const ReplayInput* playback = session_.Playback()) {
+            ReplayDecodeError contentError;
+            if (!ReplayCodec::CheckContent(playback->Recorded(), session_.ContentFingerprint(), contentError)) {
+                std::fprintf(stderr, "tumbler --headless: %s\n", contentError.message.c_str());
+                return 2;
+            }
         }
         if (!OpenTrace()) return 3;
         Loop();
@@ -95,7 +106,15 @@ private:
             out << (i ? "," : "") << "{\"points\":" << ended_[i].points
                 << ",\"continued\":" << (ended_[i].continued ? "true" : "false") << ",\"playTime\":" << buf << "}";
         }
-        out << "],\"topScore\":" << world.Service<PreferenceStore>().GetInt("TopScore", 0) << "}\n";
+        out << "],\"topScore\":" << world.Service<PreferenceStore>().GetInt("TopScore", 0);
+        if (const ReplayInput* playback = session_.Playback()) {
+            const Replay& replay = playback->Recorded();
+            int points = 0;
+            // A game shared before it ended shows the points it had reached.
+            points = ended_.size() >= replay.game ? ended_[replay.game - 1].points : session_.Scene().game->Points();
+            out << ReplaySummaryJson(replay, points);
+        }
+        out << "}\n";
         std::fputs(out.str().c_str(), stdout);
         std::fflush(stdout);
     }
@@ -135,7 +154,17 @@ int RunHeadless(const std::vector<std::string>& args) {
         }
         script = std::move(*parsed);
     }
-    Run run(*options, std::move(script));
+    std::optional<Replay> replay;
+    if (!options->replay.empty()) {
+        replay = LoadReplayArgument(options->replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "tumbler --headless: %s\n", error.c_str());
+            return 2;
+        }
+        options->seed = replay->seed;
+        options->frames = replay->Frames();
+    }
+    Run run(*options, std::move(script), std::move(replay));
     return run.Execute();
 }
 

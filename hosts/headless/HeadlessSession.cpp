@@ -66,10 +66,18 @@ bool HeadlessSession::Open(std::string& error) {
     auto scene = GameScene::Build(world_, *content, error);
     if (!scene) return false;
     scene_ = *scene;
+    contentFingerprint_ = content->fingerprint;
+    keeper_ = std::make_unique<ReplayKeeper>(world_, options_.seed, contentFingerprint_, !playback_);
+    input_.RecordPressesInto(&keeper_->Recorder());
     return true;
 }
 
-bool HeadlessSession::Press(std::string_view name) { return ScriptedInput::Press(world_, scene_, name); }
+void HeadlessSession::PlayReplay(Replay replay) { playback_.emplace(std::move(replay)); }
+
+bool HeadlessSession::Press(std::string_view name) {
+    if (keeper_) keeper_->Recorder().RecordPress(name);
+    return ScriptedInput::Press(world_, scene_, name);
+}
 
 void HeadlessSession::StepFrame() {
     ApplyInput();
@@ -77,13 +85,21 @@ void HeadlessSession::StepFrame() {
 }
 
 void HeadlessSession::ApplyInput() {
-    world_.Service<InputState>().BeginFrame();
-    input_.Apply(static_cast<double>(frames_) / options_.fps, world_, scene_);
+    InputState& input = world_.Service<InputState>();
+    input.BeginFrame();
+    if (playback_)
+        playback_->Apply(world_, scene_);
+    else
+        input_.Apply(static_cast<double>(frames_) / options_.fps, world_, scene_);
+    if (keeper_) keeper_->Recorder().CaptureInput(input);
 }
 
-void HeadlessSession::StepWorld() {
-    world_.Step(frameDelta_);
+void HeadlessSession::StepWorld() { StepWorldBy(playback_ ? playback_->NextStep() : frameDelta_); }
+
+void HeadlessSession::StepWorldBy(float delta) {
+    world_.Step(delta);
     ++frames_;
+    if (keeper_) keeper_->AfterStep(delta, *scene_.game);
 }
 
 }  // namespace tumbler
