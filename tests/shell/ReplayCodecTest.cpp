@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -70,9 +71,16 @@ std::string Text(const std::string& s) {
         out += Binary(static_cast<std::uint8_t>(c), 8);
     return out;
 }
+// Appended one by one: GCC 12 warns of an overlapping copy in a literal plus a string.
+std::string Cat(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts)
+        out += p;
+    return out;
+}
 // A press (other flag, no gap, kind 2) with a name spelt out that claims length bytes.
 std::string PressNamed(std::size_t length, const std::string& name) {
-    return "1" + ExpGolomb(0, 4) + "010" + ExpGolomb(17 + length, 2) + Text(name);
+    return Cat({"1", ExpGolomb(0, 4), "010", ExpGolomb(17 + length, 2), Text(name)});
 }
 
 // Bytes as the format lays them out, for replays the encoder would never write.
@@ -237,9 +245,9 @@ std::vector<Refusal> Refusals() {
          "a number of input events of 1000000 (at most 100000)"},
         {"more events than bytes", Bytes::Header().Steps(10).Var(50'000).Sealed(), false,
          "ends inside an input event"},
-        {"an event after the last frame", Bytes::Header().Steps(10).Var(1).Bits("0" + ExpGolomb(10, 4)).Sealed(),
+        {"an event after the last frame", Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(10, 4)})).Sealed(),
          false, "input event 1 comes at frame 10, after the replay's last frame (10 frames)"},
-        {"an unknown kind", Bytes::Header().Steps(10).Var(1).Bits("1" + ExpGolomb(0, 4) + "111").Sealed(), false,
+        {"an unknown kind", Bytes::Header().Steps(10).Var(1).Bits(Cat({"1", ExpGolomb(0, 4), "111"})).Sealed(), false,
          "input event 1 is of an unknown kind (7)"},
         {"an overlong name", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(65, name65)).Sealed(), false,
          "a control or key of 65 bytes (event 1)"},
@@ -249,9 +257,9 @@ std::vector<Refusal> Refusals() {
          false, "not printable (event 1)"},
         {"a name cut short", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(30, "abc")).Sealed(), false,
          "ends inside a name"},
-        {"a gap of 41 zeros", Bytes::Header().Steps(10).Var(1).Bits("0" + std::string(41, '0') + "1").Sealed(),
+        {"a gap of 41 zeros", Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", std::string(41, '0'), "1"})).Sealed(),
          false, "too large a number"},
-        {"stray bits after the last event", Bytes::Header().Steps(10).Var(1).Bits("0" + ExpGolomb(0, 4) + "111").Sealed(),
+        {"stray bits after the last event", Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(0, 4), "111"})).Sealed(),
          false, "stray bits follow its last event"},
         {"bytes after the last event", Bytes::Header().Steps(10).Var(0).U8(0).Sealed(), false,
          "bytes follow its last event"},
