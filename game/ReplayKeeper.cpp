@@ -1,7 +1,6 @@
 #include "game/ReplayKeeper.h"
 
 #include "game/Tumbler.h"
-#include "platform/FrameEvents.h"
 #include "platform/SceneNode.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
@@ -19,18 +18,18 @@ ReplayKeeper::ReplayKeeper(World& world, std::uint64_t seed, std::uint32_t conte
 
 void ReplayKeeper::AfterStep(float delta, const Tumbler& game) {
     recorder_.RecordStep(delta);
-    const FrameEvents& events = world_.Service<FrameEvents>();
-    for (const char* e : events.Events()) {
-        const std::string_view name = e;
-        if (name == "StartNewGame") {
-            ++gamesStarted_;
-            inGame_ = true;
-        }
+    // Read from the game itself, not from the frame's events, which not every host clears: a game
+    // starts where its timer goes back (or at the first frame), and ends when it is over with no
+    // continue offered, which is when its end-of-game sequence starts.
+    const float timer = game.GameTimer();
+    if (game.GameInProgress() && (firstFrame_ || timer < lastTimer_)) {
+        ++gamesStarted_;
+        inGame_ = true;
     }
-    // The game ends when its end-of-game sequence starts: a failure with the continue not offered.
-    const bool failed = events.Contains("GameOver(true)") || events.Contains("GameOver(false)");
+    firstFrame_ = false;
+    lastTimer_ = timer;
     const bool continueOffered = game.m_reviveMenu != nullptr && game.m_reviveMenu->ActiveSelf();
-    if (!failed || continueOffered || !inGame_)
+    if (!inGame_ || !game.GameIsOver() || continueOffered)
         return;
     inGame_ = false;
     ++gamesEnded_;
@@ -41,8 +40,10 @@ void ReplayKeeper::AfterStep(float delta, const Tumbler& game) {
         saidFull_ = true;
         return;
     }
-    if (keepFiles_)
-        store_.Keep(*lastEnded_);
+    if (keepFiles_ && !store_.Keep(*lastEnded_) && ReplayCodec::Encode(*lastEnded_).size() > Replay::kMaxBytes) {
+        // Later games only add to the run: none of them would fit either.
+        keepFiles_ = false;
+    }
 }
 
 std::optional<Replay> ReplayKeeper::Current(const Tumbler& game) const {

@@ -43,6 +43,8 @@ private:
     ReplayStore store_;
     bool keepFiles_;
     bool inGame_ = false;
+    bool firstFrame_ = true;
+    float lastTimer_ = 0.0f;
     std::uint32_t gamesStarted_ = 0;
     std::uint32_t gamesEnded_ = 0;
     bool saidFull_ = false;

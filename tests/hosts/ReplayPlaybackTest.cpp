@@ -208,6 +208,33 @@ TEST(ReplayPlayback, AGameAtAVariableFrameStepReplaysExactly) {
                 ReplayCodec::Encode(*replay).size());
 }
 
+// The desktop host never clears the frame's events: the games are told from the game itself.
+TEST(ReplayPlayback, GamesAreCountedAlikeWhetherOrNotTheHostClearsTheFramesEvents) {
+    RunnerOptions options;
+    options.seed = 4;
+    options.fps = 20;
+    options.autoplay = true;
+    std::vector<std::int32_t> points[2];
+    for (bool clear : {true, false}) {
+        HeadlessSession session(options, {});
+        std::string error;
+        ASSERT_TRUE(session.Open(error)) << error;
+        for (int f = 0; f < 20 * 120; ++f) {
+            const std::uint32_t ended = session.Replays()->GamesEnded();
+            session.StepFrame();
+            if (session.Replays()->GamesEnded() != ended)
+                points[clear].push_back(session.Replays()->LastEnded()->points);
+            if (clear)
+                session.GetWorld().Service<FrameEvents>().Clear();
+        }
+        // At most the game under way has not ended.
+        const std::size_t started = session.Replays()->GamesStarted();
+        EXPECT_TRUE(started == points[clear].size() || started == points[clear].size() + 1) << started;
+    }
+    EXPECT_GE(points[1].size(), 3u);
+    EXPECT_EQ(points[0], points[1]);
+}
+
 TEST(ReplayPlayback, AReplayThatCannotBePlayedExitsWith2AndSaysWhy) {
     test::TempDir dir;
     const Recorded original = RecordRun(dir, {"--seed", "2", "--fps", "20", "--seconds", "300", "--autoplay"}, 1);
