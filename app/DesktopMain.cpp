@@ -8,8 +8,10 @@
 #include <optional>
 #include <sstream>
 
+#include "DesktopReplays.h"
 #include "game/UiControlBinding.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/headless/ReplayArgument.h"
 #include "hosts/headless/ScriptedInput.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/PreferenceStore.h"
@@ -43,6 +45,7 @@ struct Extra {
     bool autoplay = false;
     std::string theme;   // the only slice theme the games take (a name or a 0-based index)
     std::string scheme;  // the colour scheme of the first zone; the others follow in their order
+    std::string replay;  // a replay link or file to watch instead of playing
 };
 
 bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string& error) {
@@ -58,6 +61,8 @@ bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string&
                 extra.seed = std::stoull(rest[++i]);
             } else if (a == "--input" && hasValue) {
                 extra.inputFile = rest[++i];
+            } else if (a == "--replay" && hasValue) {
+                extra.replay = rest[++i];
             } else if (a == "--autoplay") {
                 extra.autoplay = true;
             } else if (a == "--theme" && hasValue) {
@@ -132,7 +137,7 @@ std::optional<InputScript> ReadInputScript(const std::string& path, std::string&
 }
 
 // The game as its scene assembles it, in the world the host has already furnished.
-std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::string& error) {
+std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::uint32_t& fingerprint, std::string& error) {
     std::string folder = extra.dataDir.empty() ? DefaultDataFolder() : extra.dataDir;
     if (!world.Service<Storage>().SetDataFolder(folder)) {
         error = "cannot use the data folder \"" + folder + "\"";
@@ -148,6 +153,8 @@ std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::string
     }
     if (!ApplyLookChoices(*content, extra, error))
         return std::nullopt;
+    // A look chosen on the command line is other content for a replay: it would not play the same.
+    fingerprint = content->fingerprint ^ (extra.theme.empty() && extra.scheme.empty() ? 0u : 0x9E3779B9u);
     return GameScene::Build(world, *content, error);
 }
 
@@ -184,7 +191,19 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    const std::uint64_t seed = extra.seed != 0 ? extra.seed : 1;
+    std::optional<Replay> replay;
+    if (!extra.replay.empty()) {
+        if (script || extra.autoplay || extra.seed != 0) {
+            std::fprintf(stderr, "tumbler: --replay takes no --input, --autoplay or --seed: the replay decides the run\n");
+            return 2;
+        }
+        replay = LoadReplayArgument(extra.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    const std::uint64_t seed = replay ? replay->seed : extra.seed != 0 ? extra.seed : 1;
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
     auto host = DesktopHost::Open(world, options, error);
@@ -198,17 +217,27 @@ int RunDesktop(const std::vector<std::string>& args) {
     if (extra.demo) {
         BuildDemoScene(world, extra.demoOptions);
     } else {
-        auto scene = BuildGame(world, extra, error);
+        std::uint32_t fingerprint = 0;
+        auto scene = BuildGame(world, extra, fingerprint, error);
         if (!scene) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
         }
-        PauseOnFocusLoss(*host, scene->uiRoot);
-        if (script || extra.autoplay) {
-            auto input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{},
-                                                         extra.autoplay, seed);
-            host->SetInputSource([input, &world, game = *scene](double now) { input->Apply(now, world, game); });
+        if (replay) {
+            ReplayDecodeError contentError;
+            if (!ReplayCodec::CheckContent(*replay, fingerprint, contentError)) {
+                std::fprintf(stderr, "tumbler: %s\n", contentError.message.c_str());
+                return 2;
+            }
+            DesktopReplays::Play(*host, world, *scene, std::move(*replay));
+            return host->Run();
         }
+        PauseOnFocusLoss(*host, scene->uiRoot);
+        std::shared_ptr<ScriptedInput> input;
+        if (script || extra.autoplay) {
+            input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{}, extra.autoplay, seed);
+        }
+        DesktopReplays::Record(*host, world, *scene, seed, fingerprint, input, options.fixedFrameRate.has_value());
     }
     return host->Run();
 }
