@@ -1,5 +1,7 @@
 #include "DesktopMain.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +160,23 @@ std::optional<GameScene> BuildGame(World& world, const Extra& extra, std::uint32
     return GameScene::Build(world, *content, error);
 }
 
+struct ScratchDataFolder {
+    std::string path;
+    void Make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tumbler-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ScratchDataFolder() = default;
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+};
+
 // A window that loses focus pauses the game the way its pause button does; coming back leaves it on
 // the pause menu, for the player to resume, as a phone does. Outside play there is nothing to pause.
 void PauseOnFocusLoss(DesktopHost& host, SceneNode* uiRoot) {
@@ -204,6 +223,13 @@ int RunDesktop(const std::vector<std::string>& args) {
         }
     }
     const std::uint64_t seed = replay ? replay->seed : extra.seed != 0 ? extra.seed : 1;
+    // A replay plays from a fresh folder unless told otherwise: the game it shows must not become the
+    // viewer's top score, nor start from the viewer's stored choices.
+    ScratchDataFolder scratch;
+    if (replay && extra.dataDir.empty()) {
+        scratch.Make();
+        extra.dataDir = scratch.path;
+    }
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
     auto host = DesktopHost::Open(world, options, error);

@@ -1,6 +1,6 @@
 // Hands any bytes to the replay decoder, as the encoded form, as a link and as a file. It either
 // gives a replay within every limit (frames, events in frame order before the last frame, printable
-// names, steps from 0 to 1 s) that encodes again to no more bytes and decodes back the same, or
+// names, steps from 0 to an hour) that encodes again to no more bytes and decodes back the same, or
 // refuses with a reason.
 
 #include <cmath>
@@ -28,7 +28,7 @@ void CheckDecoded(const std::optional<Replay>& replay, const ReplayDecodeError& 
     Check(replay->game >= 1 && replay->game <= Replay::kMaxGame);
     Check(replay->points >= 0);
     for (const ReplayStepRun& run : replay->steps)
-        Check(std::isfinite(run.step) && run.step >= 0.0f && run.step <= 1.0f);
+        Check(std::isfinite(run.step) && run.step >= 0.0f && run.step <= Replay::kMaxStepSeconds);
     std::uint32_t previous = 0;
     for (const ReplayEvent& e : replay->events) {
         Check(e.frame >= previous && e.frame < frames);

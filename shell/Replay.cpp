@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace tumbler {
 
@@ -183,7 +184,7 @@ public:
         if (!ExpGolomb(code, kNameOrder, "a name"))
             return false;
         if (code < kKnownNames.size()) {
-            name = kKnownNames[code];
+            name = kKnownNames[static_cast<std::size_t>(code)];
             return true;
         }
         const std::uint64_t length = code - kKnownNames.size();
@@ -212,7 +213,7 @@ private:
     int bit_ = 0;  // the bits of byte_ not read yet
 };
 
-bool ValidStep(float step) { return std::isfinite(step) && step >= 0.0f && step <= 1.0f; }
+bool ValidStep(float step) { return std::isfinite(step) && step >= 0.0f && step <= Replay::kMaxStepSeconds; }
 
 std::string Hex(std::uint32_t v) {
     char buf[16];
@@ -232,6 +233,18 @@ int Base64UrlValue(char c) {
 bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 }  // namespace
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+float BitsFloat(std::uint32_t bits) {
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 std::uint32_t Fnv1a32(std::string_view bytes, std::uint32_t h) {
     for (char c : bytes) {
@@ -262,7 +275,7 @@ float Replay::FixedStep() const {
     if (steps.empty())
         return 0.0f;
     for (const ReplayStepRun& run : steps) {
-        if (std::bit_cast<std::uint32_t>(run.step) != std::bit_cast<std::uint32_t>(steps.front().step))
+        if (FloatBits(run.step) != FloatBits(steps.front().step))
             return 0.0f;
     }
     return steps.front().step;
@@ -281,7 +294,7 @@ std::string ReplayCodec::Encode(const Replay& replay) {
     std::uint32_t previousBits = 0;
     for (std::size_t i = 0; i < replay.steps.size(); ++i) {
         const ReplayStepRun& run = replay.steps[i];
-        const auto bits = std::bit_cast<std::uint32_t>(run.step);
+        const auto bits = FloatBits(run.step);
         PutVarint(out, run.frames);
         // The first step whole; the next ones as the change from the one before, small for a display
         // whose frames differ by a little.
@@ -377,7 +390,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     if (!r.Bounded(v, Replay::kMaxFrames, "a number of frame steps"))
         return std::nullopt;
     const std::uint64_t runs = v;
-    replay.steps.reserve(std::min<std::uint64_t>(runs, r.Remaining()));
+    replay.steps.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(runs, r.Remaining())));
     std::uint64_t frames = 0;
     std::uint32_t bits = 0;
     for (std::uint64_t i = 0; i < runs; ++i) {
@@ -398,9 +411,9 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
                 return std::nullopt;
             bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(bits) + UnZigZag(v));
         }
-        run.step = std::bit_cast<float>(bits);
+        run.step = BitsFloat(bits);
         if (!ValidStep(run.step)) {
-            r.Fail("the replay steps a frame by " + std::to_string(run.step) + " s (0 to 1 s allowed)");
+            r.Fail("the replay steps a frame by " + std::to_string(run.step) + " s (0 to 3600 s allowed)");
             return std::nullopt;
         }
         replay.steps.push_back(run);
@@ -409,7 +422,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     if (!r.Bounded(v, Replay::kMaxEvents, "a number of input events"))
         return std::nullopt;
     const std::uint64_t count = v;
-    replay.events.reserve(std::min<std::uint64_t>(count, r.Remaining()));
+    replay.events.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, r.Remaining())));
     std::uint64_t frame = 0;
     bool down = false;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -438,7 +451,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
             }
             e.kind = static_cast<ReplayEvent::Kind>(kind);
             if (e.kind != ReplayEvent::Kind::FingerDown && e.kind != ReplayEvent::Kind::FingerUp &&
-                !r.Name(e.name, i))
+                !r.Name(e.name, static_cast<std::size_t>(i)))
                 return std::nullopt;
         }
         if (e.kind == ReplayEvent::Kind::FingerDown || e.kind == ReplayEvent::Kind::PointerOnControl)

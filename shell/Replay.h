@@ -50,6 +50,9 @@ struct Replay {
     static constexpr std::uint32_t kMaxEvents = 100'000;
     static constexpr std::uint32_t kMaxGame = 1'000'000;
     static constexpr std::size_t kMaxNameBytes = 64;
+    // A frame's step as the host measured it; the world clamps what it uses, but a page that stalled
+    // for a second recorded the second.
+    static constexpr float kMaxStepSeconds = 3600.0f;
 
     std::uint32_t contentFingerprint = 0;
     std::uint64_t seed = 1;
@@ -93,6 +96,10 @@ public:
     static std::string Base64UrlEncode(std::string_view bytes);
     static bool Base64UrlDecode(std::string_view text, std::string& out, ReplayDecodeError& error);
 };
+
+// A float's bits and back, exactly (emscripten's library has no std::bit_cast).
+std::uint32_t FloatBits(float f);
+float BitsFloat(std::uint32_t bits);
 
 // 32-bit FNV-1a, chained through h: the content's fingerprint and a replay's checksum.
 constexpr std::uint32_t kFnvOffset = 2166136261u;

@@ -202,8 +202,15 @@ void WebHost::Frame(double timestampMs) {
     world_.Service<FrameEvents>().Clear();
     InputState& input = world_.Service<InputState>();
     input.BeginFrame();
-    input_->Apply();
+    if (pageInput_)
+        input_->Apply();
+    if (replayInput_)
+        replayInput_();
+    if (replayStep_)
+        delta = replayStep_(delta);
     world_.Step(delta);
+    if (afterStep_)
+        afterStep_(delta);
     if (audio_ != nullptr)
         audio_->Sync();
     notificationTimer_ += delta;

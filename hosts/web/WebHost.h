@@ -10,6 +10,7 @@
 // every animation frame. The world must outlive the host.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,17 @@ public:
     // The OpenAL device, or null when the page has no audio.
     OpenAlDevice* Audio() const { return audio_; }
 
+    // Replays: the world's own input each frame after the page's (the recorder, or a replay's input),
+    // the step of each frame from the time that passed, and what follows each step; and whether the
+    // page's touches and keys reach the world (not while a replay plays).
+    void SetReplayHooks(std::function<void()> input, std::function<float(float)> step,
+                        std::function<void(float)> after) {
+        replayInput_ = std::move(input);
+        replayStep_ = std::move(step);
+        afterStep_ = std::move(after);
+    }
+    void SetPageInput(bool enabled) { pageInput_ = enabled; }
+
     // What the page's listeners call.
     void VisibilityChanged(bool hidden);
     void ContextLostChanged(bool lost);
@@ -84,6 +96,10 @@ private:
     double notificationTimer_ = 0.0;
     std::int64_t framesDrawn_ = 0;
     int rendererBuilds_ = 0;
+    std::function<void()> replayInput_;
+    std::function<float(float)> replayStep_;
+    std::function<void(float)> afterStep_;
+    bool pageInput_ = true;
 };
 
 }  // namespace tumbler

@@ -5,21 +5,26 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/World.h"
 #include "scene/GameScene.h"
+#include "shell/Replay.h"
 
 namespace tumbler {
 
 class WebHost;
+class WebReplays;
 
 class WebSession {
 public:
     static constexpr const char* kDataFolder = "/data";
+    static constexpr const char* kReplayFolder = "/replay-data";
     static constexpr const char* kFontPath = "/assets/TumblerFont.ttf";
 
-    explicit WebSession(std::uint64_t seed);
+    // With a replay, the session plays it back (seed must be the replay's) instead of a game.
+    explicit WebSession(std::uint64_t seed, std::optional<Replay> replay = std::nullopt);
     ~WebSession();
 
     // False, with the reason in error, when the page cannot run the game or the content is bad.
@@ -28,11 +33,15 @@ public:
     World& GetWorld() { return world_; }
     WebHost& Host() { return *host_; }
     const GameScene& Scene() const { return scene_; }
+    WebReplays* Replays() { return replays_.get(); }
 
 private:
+    std::uint64_t seed_;
+    std::optional<Replay> replay_;
     World world_;
     std::unique_ptr<WebHost> host_;
     GameScene scene_;
+    std::unique_ptr<WebReplays> replays_;
 };
 
 // The page's session once RunWeb started it, for the page's debug hook; null before.

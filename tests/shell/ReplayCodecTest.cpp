@@ -121,7 +121,7 @@ struct Bytes {
         return x;
     }
     // One run of frames at 1/60 s.
-    Bytes& Steps(std::uint64_t frames) { return Var(1).Var(frames).U32(std::bit_cast<std::uint32_t>(1.0f / 60.0f)); }
+    Bytes& Steps(std::uint64_t frames) { return Var(1).Var(frames).U32(FloatBits(1.0f / 60.0f)); }
     std::string Sealed() const {
         std::string s = b;
         const std::uint32_t h = Fnv1a32(s);
@@ -236,10 +236,12 @@ std::vector<Refusal> Refusals() {
          Bytes::Header().Var(2).Var(3'000'000).U32(0).Var(3'000'000).Var(0).Sealed(), false,
          "more than 4000000 frames"},
         {"a step that is not a number",
-         Bytes::Header().Var(1).Var(10).U32(std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN()))
+         Bytes::Header().Var(1).Var(10).U32(FloatBits(std::numeric_limits<float>::quiet_NaN()))
              .Var(0).Sealed(),
          false, "steps a frame by"},
-        {"a negative step", Bytes::Header().Var(1).Var(10).U32(std::bit_cast<std::uint32_t>(-0.5f)).Var(0).Sealed(),
+        {"a step of two hours", Bytes::Header().Var(1).Var(10).U32(FloatBits(7200.0f)).Var(0).Sealed(), false,
+         "steps a frame by 7200.000000 s (0 to 3600 s allowed)"},
+        {"a negative step", Bytes::Header().Var(1).Var(10).U32(FloatBits(-0.5f)).Var(0).Sealed(),
          false, "steps a frame by"},
         {"a million events", Bytes::Header().Steps(10).Var(1'000'000).Sealed(), false,
          "a number of input events of 1000000 (at most 100000)"},
