@@ -1,6 +1,5 @@
 #include "shell/ReplayRecorder.h"
 
-#include <bit>
 
 #include "platform/InputState.h"
 
@@ -101,7 +100,7 @@ void ReplayRecorder::RecordStep(float delta) {
     }
     ++frames_;
     if (!replay_.steps.empty() &&
-        std::bit_cast<std::uint32_t>(replay_.steps.back().step) == std::bit_cast<std::uint32_t>(delta)) {
+        FloatBits(replay_.steps.back().step) == FloatBits(delta)) {
         ++replay_.steps.back().frames;
         return;
     }
