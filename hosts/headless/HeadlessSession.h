@@ -48,8 +48,8 @@ public:
     // live control of that name took the click (the log says so).
     bool Press(std::string_view name);
 
-    // Every game of the run is recorded; the kept replays go into the data folder (not while a
-    // replay plays back). Null before Open.
+    // Every game of the run is recorded; the kept replays go into the data folder when the run was
+    // given one (not while a replay plays back). Null before Open.
     ReplayKeeper* Replays() { return keeper_.get(); }
     const ReplayInput* Playback() const { return playback_ ? &*playback_ : nullptr; }
     std::uint32_t ContentFingerprint() const { return contentFingerprint_; }
