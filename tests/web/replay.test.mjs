@@ -81,6 +81,20 @@ function gameLines(text, n) {
   return [];
 }
 
+// The centre of a named control in page coordinates, once it is live.
+async function controlCentre(page, name) {
+  await page.waitForFunction((n) => {
+    const c = window.tumblerDebug.control(n);
+    return c && c.live;
+  }, name, { timeout: 30000 });
+  return page.evaluate((n) => {
+    const c = window.tumblerDebug.control(n);
+    const scale = window.tumblerDebug.state().pixelScale;
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    return { x: box.left + (c.x + c.width / 2) / scale, y: box.top + (c.y + c.height / 2) / scale };
+  }, name);
+}
+
 const replayState = (page) => page.evaluate(() => window.tumblerDebug.replay());
 
 test('a game recorded natively plays back on the page to the same points and trace', async () => {
@@ -144,14 +158,37 @@ test('a game played on the page replays headless to the same points and trace', 
       await page.mouse.up();
       await page.waitForTimeout(700);
     }
+    // The pause button, clicked with the mouse: the replay presses it where it is on its own screen.
+    const pause = await controlCentre(page, 'ButtonPause');
+    await page.mouse.click(pause.x, pause.y);
+    await page.waitForFunction(() => window.tumblerDebug.state().timeScale === 0, null, { timeout: 10000 });
+    await page.waitForSelector('#share-button', { state: 'visible', timeout: 10000 });
     const { link, r } = await page.evaluate(() => ({ link: window.tumblerDebug.replayLink(),
                                                      r: window.tumblerDebug.replay() }));
-    assert.ok(link.includes('#replay='), link);
+    assert.ok(link.startsWith(server.url) && link.includes('#replay='), link);
     assert.equal(r.playing, false);
+
+    // "Share replay": the Web Share API where the browser has it, else the clipboard.
+    await page.evaluate(() => {
+      window.sharedUrls = [];
+      navigator.share = (data) => { window.sharedUrls.push(data.url); return Promise.resolve(); };
+    });
+    await page.click('#share-button');
+    const shared = await page.evaluate(() => window.sharedUrls);
+    assert.equal(shared.length, 1);
+    assert.ok(shared[0].includes('#replay='), shared[0]);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    await page.evaluate(() => { delete navigator.share; Navigator.prototype.share = undefined; });
+    await page.click('#share-button');
+    await page.waitForSelector('#share-note', { state: 'visible', timeout: 5000 });
+    assert.equal(await page.textContent('#share-note'), 'Replay link copied');
+    assert.ok((await page.evaluate(() => navigator.clipboard.readText())).includes('#replay='));
     const trace = join(scratch, 'from-web.jsonl');
     const summary = runNative(['--replay', link, '--trace', trace]);
     assert.equal(summary.replay.points, r.points, JSON.stringify(summary.replay));
     assert.equal(summary.replay.matches, true);
+    assert.ok(readFileSync(trace, 'utf8').trimEnd().endsWith('"timeScale":0.0000,"events":[]}'),
+              'the replay ends paused, as the page was');
     const lines = gameLines(readFileSync(trace, 'utf8'), summary.replay.game);
     assert.equal(traceHash(lines), r.traceHash, 'the same trace over the game\'s frames');
     console.log(`figure: ${lines.length} frames played on the page, a link of ${link.length} characters`);
