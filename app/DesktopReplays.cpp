@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiControl.h"
 #include "scene/GameScene.h"
+#include "shell/ReplaySharing.h"
 #include "shell/StepQuantizer.h"
 
 namespace tumbler {
@@ -40,7 +41,9 @@ void DesktopReplays::Record(DesktopHost& host, World& world, const GameScene& sc
             scripted->Apply(now, world, scene);
         InputState& input = world.Service<InputState>();
         keeper->Recorder().CaptureInput(input, ControlUnderPress(world));
-        if (!input.KeyWentDown("C"))
+        // The pause menu's "Share replay" of the frame before, or the C key.
+        const bool asked = world.Service<ReplaySharing>().TakeRequest();
+        if (!asked && !input.KeyWentDown("C"))
             return;
         if (auto replay = keeper->Current(*scene.game)) {
             const std::string link = ReplayCodec::ToLink(*replay, kDefaultReplayPage);

@@ -1,6 +1,6 @@
 #pragma once
-// Replays in the window. Every game the window plays is recorded and kept in the data folder; the C
-// key prints the game's link and copies it to the clipboard. `tumbler --replay LINK-OR-FILE` plays
+// Replays in the window. Every game the window plays is recorded and kept in the data folder; "Share
+// replay" in the pause menu (or the C key) prints the game's link and copies it to the clipboard. `tumbler --replay LINK-OR-FILE` plays
 // one back instead: the replay's steps and input, the viewer's pointer kept out of the world, and
 // the replayed score printed at the end.
 

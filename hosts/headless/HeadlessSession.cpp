@@ -15,6 +15,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/Storage.h"
 #include "scene/content/ContentLoader.h"
+#include "shell/ReplaySharing.h"
 
 namespace tumbler {
 
@@ -103,6 +104,11 @@ void HeadlessSession::StepWorldBy(float delta) {
     world_.Step(delta);
     ++frames_;
     if (keeper_) keeper_->AfterStep(delta, *scene_.game);
+    // "Share replay" with no one to share with: the link goes to the log.
+    if (world_.Service<ReplaySharing>().TakeRequest() && keeper_) {
+        if (auto replay = keeper_->Current(*scene_.game))
+            world_.Logger().Write("Replay: " + ReplayCodec::ToLink(*replay, kDefaultReplayPage));
+    }
 }
 
 }  // namespace tumbler

@@ -52,8 +52,10 @@ void tumbler_page_address(char* out, int size);
 void tumbler_page_replay_start(int game, int recordedPoints);
 void tumbler_page_replay_progress(double fraction, int points);
 void tumbler_page_replay_end(int points, int recordedPoints);
-// Shows "Share replay" (1) while the game is paused or over, or hides it (0).
+// Shows the page's "Share replay" (1) while a game is over, or hides it (0).
 void tumbler_page_share_visible(int visible);
+// Shares the link of the game so far: the pause menu's "Share replay" was pressed.
+void tumbler_page_share_replay(void);
 // The address held a replay this game cannot play; the page says why, and the game plays.
 void tumbler_page_replay_refused(const char* message);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiControl.h"
 #include "scene/GameScene.h"
+#include "shell/ReplaySharing.h"
 
 namespace tumbler {
 
@@ -70,8 +71,13 @@ void WebReplays::AfterStep(float delta) {
         line_ += '\n';
         gameTraceHash_ = Fnv1a32(line_, gameTraceHash_);
     }
+    // A replay's own presses of "Share replay" share nothing of the viewer's.
+    const bool shareAsked = world_.Service<ReplaySharing>().TakeRequest();
     if (!playback_) {
-        const bool share = world_.Clock().TimeScale() == 0.0f || scene_.game->GameIsOver();
+        if (shareAsked)
+            tumbler_page_share_replay();
+        // The pause menu has its own button; the end of a game has this one.
+        const bool share = scene_.game->GameIsOver();
         if (share != shareShown_) {
             shareShown_ = share;
             tumbler_page_share_visible(share ? 1 : 0);

@@ -235,6 +235,24 @@ TEST(ReplayPlayback, GamesAreCountedAlikeWhetherOrNotTheHostClearsTheFramesEvent
     EXPECT_EQ(points[0], points[1]);
 }
 
+// Headless, the pause menu's "Share replay" puts the link of the game so far in the log, and the
+// link plays.
+TEST(ReplayPlayback, SharingFromThePauseMenuLogsALinkThatPlays) {
+    test::TempDir dir;
+    const std::string script = dir.path + "/input.txt";
+    WriteFile(script, "1.5 tap\n2 button ButtonPause\n2.5 button ButtonShareReplay\n");
+    RunResult r = RunTumbler({"--seed", "6", "--fps", "30", "--frames", "90", "--input", script});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string prefix = "Replay: https://example.org/tumbler/#replay=";
+    const std::size_t at = r.err.find(prefix);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string link = r.err.substr(at + 8, r.err.find('\n', at) - at - 8);
+    RunResult replayed = RunTumbler({"--replay", link});
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("\"frames\":76,"), std::string::npos) << "up to the frame it was shared in: " << replayed.out;
+    EXPECT_NE(replayed.out.find("\"replay\":{\"game\":1,"), std::string::npos) << replayed.out;
+}
+
 TEST(ReplayPlayback, AReplayThatCannotBePlayedExitsWith2AndSaysWhy) {
     test::TempDir dir;
     const Recorded original = RecordRun(dir, {"--seed", "2", "--fps", "20", "--seconds", "300", "--autoplay"}, 1);

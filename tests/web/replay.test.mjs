@@ -162,24 +162,25 @@ test('a game played on the page replays headless to the same points and trace', 
     const pause = await controlCentre(page, 'ButtonPause');
     await page.mouse.click(pause.x, pause.y);
     await page.waitForFunction(() => window.tumblerDebug.state().timeScale === 0, null, { timeout: 10000 });
-    await page.waitForSelector('#share-button', { state: 'visible', timeout: 10000 });
     const { link, r } = await page.evaluate(() => ({ link: window.tumblerDebug.replayLink(),
                                                      r: window.tumblerDebug.replay() }));
     assert.ok(link.startsWith(server.url) && link.includes('#replay='), link);
     assert.equal(r.playing, false);
 
-    // "Share replay": the Web Share API where the browser has it, else the clipboard.
+    // The pause menu's "Share replay": the Web Share API where the browser has it, else the clipboard.
     await page.evaluate(() => {
       window.sharedUrls = [];
       navigator.share = (data) => { window.sharedUrls.push(data.url); return Promise.resolve(); };
     });
-    await page.click('#share-button');
+    const share = await controlCentre(page, 'ButtonShareReplay');
+    await page.mouse.click(share.x, share.y);
+    await page.waitForFunction(() => window.sharedUrls.length > 0, null, { timeout: 10000 });
     const shared = await page.evaluate(() => window.sharedUrls);
     assert.equal(shared.length, 1);
-    assert.ok(shared[0].includes('#replay='), shared[0]);
+    assert.ok(shared[0].startsWith(server.url) && shared[0].includes('#replay='), shared[0]);
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await page.evaluate(() => { delete navigator.share; Navigator.prototype.share = undefined; });
-    await page.click('#share-button');
+    await page.mouse.click(share.x, share.y);
     await page.waitForSelector('#share-note', { state: 'visible', timeout: 5000 });
     assert.equal(await page.textContent('#share-note'), 'Replay link copied');
     assert.ok((await page.evaluate(() => navigator.clipboard.readText())).includes('#replay='));

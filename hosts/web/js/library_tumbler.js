@@ -251,6 +251,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  tumbler_page_share_replay: function() {
+    // Inside the animation frame that followed the press: the press's user activation still holds.
+    if (window['tumblerShareReplay']) window['tumblerShareReplay']();
+  },
+
   tumbler_page_share_visible: function(visible) {
     document.body.classList.toggle('can-share', !!visible);
   },
