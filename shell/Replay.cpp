@@ -25,6 +25,11 @@ constexpr std::array<std::string_view, 17> kKnownNames{
 // up when it is down) and the frames since the last event as an Exp-Golomb code; anything else is the
 // other flag, the gap, three bits of kind and the name.
 constexpr int kGapOrder = 4;
+// Steps are packed in bits too: a run's frames, then its step as whole ticks of a 1/960 s grid (the
+// change from the last grid step; what a host on the grid steps by) or, off the grid, the float whole.
+constexpr int kRunOrder = 1;
+constexpr int kTickOrder = 1;
+constexpr double kTicksPerSecond = 960.0;
 constexpr int kNameOrder = 2;
 constexpr int kKindBits = 3;
 // The longest run of zeros an Exp-Golomb code may start with: enough for every count a replay holds.
@@ -178,6 +183,12 @@ public:
     }
     // What is left of the last byte of the events must be zero.
     bool PaddingIsClear() const { return bit_ == 0 || (byte_ & ((1u << bit_) - 1)) == 0; }
+    // The end of a packed section: its last byte's unused bits are zero, and bytes follow.
+    bool EndBits() {
+        const bool clear = PaddingIsClear();
+        bit_ = 0;
+        return clear;
+    }
 
     bool Name(std::string& name, std::size_t event) {
         std::uint64_t code = 0;
@@ -212,6 +223,17 @@ private:
     std::uint8_t byte_ = 0;
     int bit_ = 0;  // the bits of byte_ not read yet
 };
+
+// Whole ticks of the grid that give back exactly this step.
+bool OnGrid(float step, std::int64_t& ticks) {
+    const double t = std::floor(static_cast<double>(step) * kTicksPerSecond + 0.5);
+    if (!(t >= 0.0 && t <= static_cast<double>(Replay::kMaxStepSeconds) * kTicksPerSecond))
+        return false;
+    if (FloatBits(static_cast<float>(t / kTicksPerSecond)) != FloatBits(step))
+        return false;
+    ticks = static_cast<std::int64_t>(t);
+    return true;
+}
 
 bool ValidStep(float step) { return std::isfinite(step) && step >= 0.0f && step <= Replay::kMaxStepSeconds; }
 
@@ -291,18 +313,22 @@ std::string ReplayCodec::Encode(const Replay& replay) {
     PutVarint(out, ZigZag(replay.points));
 
     PutVarint(out, replay.steps.size());
-    std::uint32_t previousBits = 0;
-    for (std::size_t i = 0; i < replay.steps.size(); ++i) {
-        const ReplayStepRun& run = replay.steps[i];
-        const auto bits = FloatBits(run.step);
-        PutVarint(out, run.frames);
-        // The first step whole; the next ones as the change from the one before, small for a display
-        // whose frames differ by a little.
-        if (i == 0)
-            PutU32(out, bits);
-        else
-            PutVarint(out, ZigZag(static_cast<std::int64_t>(bits) - static_cast<std::int64_t>(previousBits)));
-        previousBits = bits;
+    {
+        BitWriter bits(out);
+        std::int64_t previousTicks = 0;
+        for (const ReplayStepRun& run : replay.steps) {
+            bits.ExpGolomb(run.frames, kRunOrder);
+            std::int64_t ticks = 0;
+            if (OnGrid(run.step, ticks)) {
+                bits.Bits(0, 1);
+                bits.ExpGolomb(ZigZag(ticks - previousTicks), kTickOrder);
+                previousTicks = ticks;
+            } else {
+                bits.Bits(1, 1);
+                bits.Bits(FloatBits(run.step), 32);
+            }
+        }
+        bits.Flush();
     }
 
     PutVarint(out, replay.events.size());
@@ -392,31 +418,48 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     const std::uint64_t runs = v;
     replay.steps.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(runs, r.Remaining())));
     std::uint64_t frames = 0;
-    std::uint32_t bits = 0;
+    std::int64_t ticks = 0;
     for (std::uint64_t i = 0; i < runs; ++i) {
         ReplayStepRun run;
-        if (!r.Bounded(v, Replay::kMaxFrames, "a run of frames"))
+        if (!r.ExpGolomb(v, kRunOrder, "a run of frames"))
             return std::nullopt;
+        if (v > Replay::kMaxFrames) {
+            r.Fail("the replay claims a run of frames of " + std::to_string(v) + " (at most " +
+                   std::to_string(Replay::kMaxFrames) + ")");
+            return std::nullopt;
+        }
         run.frames = static_cast<std::uint32_t>(v);
         frames += v;
         if (frames > Replay::kMaxFrames) {
             r.Fail("the replay claims more than " + std::to_string(Replay::kMaxFrames) + " frames");
             return std::nullopt;
         }
-        if (i == 0) {
-            if (!r.U32(bits, "a frame step"))
+        std::uint64_t raw = 0;
+        if (!r.Bits(raw, 1, "a frame step"))
+            return std::nullopt;
+        if (raw == 0) {
+            if (!r.ExpGolomb(v, kTickOrder, "a frame step"))
                 return std::nullopt;
+            ticks += UnZigZag(v);
+            if (ticks < 0 || ticks > static_cast<std::int64_t>(Replay::kMaxStepSeconds * kTicksPerSecond)) {
+                r.Fail("the replay steps a frame by " + std::to_string(ticks) + " ticks of 1/960 s (0 to 3600 s allowed)");
+                return std::nullopt;
+            }
+            run.step = static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
         } else {
-            if (!r.Varint(v, "a frame step"))
+            if (!r.Bits(raw, 32, "a frame step"))
                 return std::nullopt;
-            bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(bits) + UnZigZag(v));
+            run.step = BitsFloat(static_cast<std::uint32_t>(raw));
         }
-        run.step = BitsFloat(bits);
         if (!ValidStep(run.step)) {
             r.Fail("the replay steps a frame by " + std::to_string(run.step) + " s (0 to 3600 s allowed)");
             return std::nullopt;
         }
         replay.steps.push_back(run);
+    }
+    if (!r.EndBits()) {
+        r.Fail("the replay is damaged: stray bits follow its frame steps");
+        return std::nullopt;
     }
 
     if (!r.Bounded(v, Replay::kMaxEvents, "a number of input events"))

@@ -121,7 +121,12 @@ struct Bytes {
         return x;
     }
     // One run of frames at 1/60 s.
-    Bytes& Steps(std::uint64_t frames) { return Var(1).Var(frames).U32(FloatBits(1.0f / 60.0f)); }
+    // One run of frames at 1/60 s: 16 ticks of the grid.
+    Bytes& Steps(std::uint64_t frames) { return Var(1).Bits(Cat({ExpGolomb(frames, 1), "0", ExpGolomb(32, 1)})); }
+    // One run of frames at a step off the grid, written whole.
+    Bytes& RawStep(std::uint64_t frames, float step) {
+        return Var(1).Bits(Cat({ExpGolomb(frames, 1), "1", Binary(FloatBits(step), 32)}));
+    }
     std::string Sealed() const {
         std::string s = b;
         const std::uint32_t h = Fnv1a32(s);
@@ -172,12 +177,18 @@ TEST(ReplayCodec, AFixedStepIsStoredOnceAndATwoMinuteGamesLinkStaysUnder300Chara
     ASSERT_TRUE(back) << error.message;
     EXPECT_EQ(*back, game);
 
-    // A display's jittering frames cost a few bytes each, not a whole float.
+    // Two minutes of a display whose every frame differs by a tick or two from the one before, on
+    // the hosts' grid of 1/960 s: under a byte a frame.
     Replay jitter = game;
     jitter.steps.clear();
-    for (int i = 0; i < 600; ++i)
-        jitter.steps.push_back({12, 1.0f / 60.0f + static_cast<float>(i % 7) * 1e-5f});
-    EXPECT_LT(ReplayCodec::Encode(jitter).size(), ReplayCodec::Encode(game).size() + 600 * 4);
+    for (int i = 0; i < 120 * 60; ++i)
+        jitter.steps.push_back({1, static_cast<float>((16 + (i * 7) % 3 - 1) / 960.0)});
+    const std::string jittered = ReplayCodec::Encode(jitter);
+    EXPECT_LT(jittered.size(), ReplayCodec::Encode(game).size() + 120 * 60);
+    ReplayDecodeError jitterError;
+    auto jitterBack = ReplayCodec::Decode(jittered, jitterError);
+    ASSERT_TRUE(jitterBack) << jitterError.message;
+    EXPECT_EQ(*jitterBack, jitter);
 }
 
 TEST(ReplayCodec, Base64UrlCoversEveryLengthAndRefusesStrayCharacters) {
@@ -230,19 +241,26 @@ std::vector<Refusal> Refusals() {
         {"negative points", Bytes().U8(1).U32(7).Var(1).Var(1).Var(3).Sealed(), false, "claims -2 points"},
         {"a seed of 11 bytes", Bytes().U8(1).U32(7).Raw(std::string(10, '\xFF')).Var(1).Sealed(), false,
          "too large a number"},
-        {"four billion frames", Bytes::Header().Var(1).Var(4'000'000'000ull).U32(0).Sealed(), false,
+        {"four billion frames", Bytes::Header().Steps(4'000'000'000ull).Sealed(), false,
          "a run of frames of 4000000000 (at most 4000000)"},
         {"frames adding up past the limit",
-         Bytes::Header().Var(2).Var(3'000'000).U32(0).Var(3'000'000).Var(0).Sealed(), false,
-         "more than 4000000 frames"},
+         Bytes::Header().Var(2).Bits(Cat({ExpGolomb(3'000'000, 1), "0", ExpGolomb(32, 1), ExpGolomb(3'000'000, 1), "0",
+                                          ExpGolomb(0, 1)})).Sealed(),
+         false, "more than 4000000 frames"},
         {"a step that is not a number",
-         Bytes::Header().Var(1).Var(10).U32(FloatBits(std::numeric_limits<float>::quiet_NaN()))
+         Bytes::Header().RawStep(10, std::numeric_limits<float>::quiet_NaN()).Var(0).Sealed(), false,
+         "steps a frame by"},
+        {"a step of two hours", Bytes::Header().RawStep(10, 7200.5f).Var(0).Sealed(), false,
+         "steps a frame by 7200.500000 s (0 to 3600 s allowed)"},
+        {"a grid step of two hours", Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(2 * 7200 * 960, 1)}))
              .Var(0).Sealed(),
-         false, "steps a frame by"},
-        {"a step of two hours", Bytes::Header().Var(1).Var(10).U32(FloatBits(7200.0f)).Var(0).Sealed(), false,
-         "steps a frame by 7200.000000 s (0 to 3600 s allowed)"},
-        {"a negative step", Bytes::Header().Var(1).Var(10).U32(FloatBits(-0.5f)).Var(0).Sealed(),
-         false, "steps a frame by"},
+         false, "steps a frame by 6912000 ticks of 1/960 s"},
+        {"a grid step below zero", Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(1, 1)})).Var(0).Sealed(),
+         false, "steps a frame by -1 ticks"},
+        {"a negative step", Bytes::Header().RawStep(10, -0.5f).Var(0).Sealed(), false, "steps a frame by"},
+        {"stray bits after the steps", Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(32, 1), "1"}))
+             .Var(0).Sealed(),
+         false, "stray bits follow its frame steps"},
         {"a million events", Bytes::Header().Steps(10).Var(1'000'000).Sealed(), false,
          "a number of input events of 1000000 (at most 100000)"},
         {"more events than bytes", Bytes::Header().Steps(10).Var(50'000).Sealed(), false,
