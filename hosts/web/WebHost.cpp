@@ -204,6 +204,8 @@ void WebHost::Frame(double timestampMs) {
     input.BeginFrame();
     if (pageInput_)
         input_->Apply();
+    else
+        input_->DropQueued();
     if (replayInput_)
         replayInput_();
     if (replayStep_)
