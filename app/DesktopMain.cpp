@@ -1,14 +1,18 @@
 #include "DesktopMain.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
+#include "DesktopReplays.h"
 #include "game/UiControlBinding.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/headless/DataFolder.h"
+#include "hosts/headless/ReplayArgument.h"
 #include "hosts/headless/ScriptedInput.h"
 #include "hosts/headless/StopSignals.h"
 #include "platform/HeadlessAnalytics.h"
@@ -48,6 +52,7 @@ struct Extra {
     bool autoplay = false;
     std::string theme;   // the only slice theme the games take (a name or a 0-based index)
     std::string scheme;  // the colour scheme of the first zone; the others follow in their order
+    std::string replay;  // a replay link or file to watch instead of playing
 };
 
 bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string& error) {
@@ -63,6 +68,8 @@ bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string&
                 extra.seed = std::stoull(rest[++i]);
             } else if (a == "--input" && hasValue) {
                 extra.inputFile = rest[++i];
+            } else if (a == "--replay" && hasValue) {
+                extra.replay = rest[++i];
             } else if (a == "--autoplay") {
                 extra.autoplay = true;
             } else if (a == "--theme" && hasValue) {
@@ -134,7 +141,7 @@ std::optional<InputScript> ReadInputScript(const std::string& path, std::string&
 
 // The game as its scene assembles it, in the world the host has already furnished.
 std::optional<GameScene> BuildGame(World& world, const std::string& folder, const Extra& extra,
-                                   std::string& error) {
+                                   std::uint32_t& fingerprint, std::string& error) {
     if (!OpenDataFolder(world, folder, error))
         return std::nullopt;
     world.Service<PreferenceStore>().Load();
@@ -147,18 +154,37 @@ std::optional<GameScene> BuildGame(World& world, const std::string& folder, cons
     }
     if (!ApplyLookChoices(*content, extra, error))
         return std::nullopt;
+    // A look chosen on the command line is other content for a replay: it would not play the same.
+    fingerprint = content->fingerprint ^ (extra.theme.empty() && extra.scheme.empty() ? 0u : 0x9E3779B9u);
     return GameScene::Build(world, *content, error);
 }
 
+struct ScratchDataFolder {
+    std::string path;
+    void Make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tumbler-replay-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ScratchDataFolder() = default;
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+};
+
 // A window that loses focus pauses the game the way its pause button does; coming back leaves it on
 // the pause menu, for the player to resume, as a phone does. Outside play there is nothing to pause.
-void PauseOnFocusLoss(DesktopHost& host, SceneNode* uiRoot) {
-    host.SetFocusHandler([uiRoot](bool focused) {
+void PauseOnFocusLoss(DesktopHost& host, SceneNode* uiRoot, DesktopReplays::Press press) {
+    host.SetFocusHandler([uiRoot, press = std::move(press)](bool focused) {
         if (focused || uiRoot == nullptr)
             return;
         SceneNode* button = uiRoot->FindDescendant("ButtonPause");
         if (button != nullptr && button->ActiveInHierarchy())
-            UiControlBinding::Press(*uiRoot, "ButtonPause");
+            press("ButtonPause");
     });
 }
 
@@ -186,6 +212,25 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 2;
         }
     }
+    std::optional<Replay> replay;
+    if (!extra.replay.empty()) {
+        if (script || extra.autoplay || extra.seed != 0) {
+            std::fprintf(stderr, "tumbler: --replay takes no --input, --autoplay or --seed: the replay decides the run\n");
+            return 2;
+        }
+        replay = LoadReplayArgument(extra.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    // A replay plays from a fresh folder unless told otherwise: the game it shows must not become the
+    // viewer's top score, nor start from the viewer's stored choices.
+    ScratchDataFolder scratch;
+    if (replay && extra.dataDir.empty()) {
+        scratch.Make();
+        extra.dataDir = scratch.path;
+    }
     // Before the window: a start that cannot keep the player's files stops without flashing one.
     std::string folder = extra.dataDir;
     if (!extra.demo && folder.empty()) {
@@ -195,7 +240,7 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 3;
         }
     }
-    const std::uint64_t seed = extra.seed != 0 ? extra.seed : 1;
+    const std::uint64_t seed = replay ? replay->seed : extra.seed != 0 ? extra.seed : 1;
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
     auto host = DesktopHost::Open(world, options, error);
@@ -206,22 +251,33 @@ int RunDesktop(const std::vector<std::string>& args) {
                      error.c_str());
         return 1;
     }
+    host->SetStopRequest([] { return StopSignals::Received() != 0; });
     if (extra.demo) {
         BuildDemoScene(world, extra.demoOptions);
     } else {
-        auto scene = BuildGame(world, folder, extra, error);
+        std::uint32_t fingerprint = 0;
+        auto scene = BuildGame(world, folder, extra, fingerprint, error);
         if (!scene) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
         }
-        PauseOnFocusLoss(*host, scene->uiRoot);
-        if (script || extra.autoplay) {
-            auto input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{},
-                                                         extra.autoplay, seed);
-            host->SetInputSource([input, &world, game = *scene](double now) { input->Apply(now, world, game); });
+        if (replay) {
+            ReplayDecodeError contentError;
+            if (!ReplayCodec::CheckContent(*replay, fingerprint, contentError)) {
+                std::fprintf(stderr, "tumbler: %s\n", contentError.message.c_str());
+                return 2;
+            }
+            DesktopReplays::Play(*host, world, *scene, std::move(*replay));
+            return host->Run();
         }
+        std::shared_ptr<ScriptedInput> input;
+        if (script || extra.autoplay) {
+            input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{}, extra.autoplay, seed);
+        }
+        PauseOnFocusLoss(*host, scene->uiRoot,
+                         DesktopReplays::Record(*host, world, *scene, seed, fingerprint, input,
+                                                options.fixedFrameRate.has_value()));
     }
-    host->SetStopRequest([] { return StopSignals::Received() != 0; });
     return host->Run();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/EasyHaptic.h"
 #include "shell/EasyInput.h"
 #include "tower/LookSettings.h"
+#include "shell/ReplaySharing.h"
 
 namespace tumbler {
 
@@ -243,6 +244,9 @@ void EasyUI::ButtonPressed(std::string_view buttonName) {
         Hide("MenuPause", kHideDelay, kSwitchDuration, false);
         Show("InGameUI", kShowDelay, kSwitchDuration, false);
         SetTimeScale(1.0f);
+    } else if (buttonName == "ButtonShareReplay") {
+        if (m_instance != nullptr)
+            m_instance->GetWorld().Service<ReplaySharing>().Request();
     } else if (buttonName == "ButtonSummaryRestart" || buttonName == "ButtonPauseRestart" ||
                buttonName == "ButtonSummaryNextLevel") {
         Hide("MenuPause", kHideDelay, kSwitchDuration, false);

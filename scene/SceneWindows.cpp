@@ -84,6 +84,9 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
                   ColorF::White(), pill);
     ui.TextButton(menuPause, "ButtonSettings", Anchor::Center(), {560, 160}, {0, -250}, "SETTINGS", kSoft,
                   ColorF::White(), pill);
+    // The host answers it with the link of the game so far.
+    ui.TextButton(menuPause, "ButtonShareReplay", Anchor::Center(), {560, 160}, {0, -450}, "SHARE REPLAY", kSoft,
+                  ColorF::White(), pill);
 
     SceneNode& settings = Window(ui, root, "Settings", false);
     // Opened from the pause menu, which stays up underneath: opaque, so its buttons do not show

@@ -3,7 +3,7 @@
 #   tools/fuzz.sh TARGET SECONDS [libFuzzer options...]
 #   tools/fuzz.sh all SECONDS [libFuzzer options...]
 # TARGET names a fuzz/<TARGET>Fuzz.cpp: SaveFiles, SaveStore, StatsStore, Content, InputScript,
-# PreferenceFile. Builds the `fuzz` preset (clang with libFuzzer, ASan and UBSan) in build/fuzz,
+# PreferenceFile, Replay. Builds the `fuzz` preset (clang with libFuzzer, ASan and UBSan) in build/fuzz,
 # grows a work corpus in build/fuzz/corpus/TARGET from the seeds kept in the repository, and keeps
 # any input that fails in build/fuzz/findings/. A finding is fixed and then copied into
 # fuzz/seeds/TARGET/, where the replay test of the normal build runs it on every test run.

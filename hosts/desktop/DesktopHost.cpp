@@ -148,6 +148,12 @@ void DesktopHost::HandleEvents() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
+        // While a replay plays, its own input is the world's; the viewer's pointer would change it.
+        const bool pointerEvent = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+                                  e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERDOWN ||
+                                  e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+        if (!windowInput_ && pointerEvent)
+            continue;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -183,7 +189,7 @@ void DesktopHost::HandleEvents() {
                 pointer_->FingerMove(e.tfinger.fingerId, finger(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat != 0)
+                if (e.key.repeat != 0 || !windowInput_)
                     break;
                 if (e.key.keysym.sym == SDLK_SPACE)
                     pointer_->SpaceDown();
@@ -217,7 +223,10 @@ bool DesktopHost::Frame(float realDelta) {
         inputSource_(options_.fixedFrameRate ? static_cast<double>(frames_) / *options_.fixedFrameRate
                                              : stepped_);
     }
-    world_.Step(realDelta);
+    const float delta = stepSource_ ? stepSource_(realDelta) : realDelta;
+    world_.Step(delta);
+    if (afterStep_)
+        afterStep_(delta);
     stepped_ += realDelta;
     ++frames_;
     if (audio_ != nullptr)
@@ -233,6 +242,13 @@ bool DesktopHost::Frame(float realDelta) {
     drewFrame_ = true;
     context_->Swap();
     return !quit_;
+}
+
+bool DesktopHost::CopyToClipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0)
+        return true;
+    world_.Logger().Write(std::string("Desktop: cannot copy to the clipboard: ") + SDL_GetError());
+    return false;
 }
 
 bool DesktopHost::WriteLastFrame(const std::string& path) {

@@ -50,6 +50,15 @@ public:
     void SetInputSource(std::function<void(double now)> source) { inputSource_ = std::move(source); }
     // Asked once a frame, with the window's events: true ends the run as closing the window does.
     void SetStopRequest(std::function<bool()> request) { stopRequest_ = std::move(request); }
+    // Replays: the step of each frame from the delta that really passed (a replay's own steps), what
+    // to do after each step with the delta taken (the recorder), and whether the window's pointer and
+    // keys reach the world (not while a replay plays).
+    void SetStepSource(std::function<float(float realDelta)> source) { stepSource_ = std::move(source); }
+    void SetAfterStep(std::function<void(float delta)> after) { afterStep_ = std::move(after); }
+    void SetWindowInput(bool enabled) { windowInput_ = enabled; }
+    // Puts text on the system clipboard; false (with the reason logged) when there is none.
+    bool CopyToClipboard(const std::string& text);
+
     // Reads back the frame just drawn (RGBA, top row first) and writes it as a PNG.
     bool WriteLastFrame(const std::string& path);
     void Resize(int width, int height);
@@ -80,6 +89,9 @@ private:
     std::function<void(bool)> focusHandler_;
     std::function<void(double)> inputSource_;
     std::function<bool()> stopRequest_;
+    std::function<float(float)> stepSource_;
+    std::function<void(float)> afterStep_;
+    bool windowInput_ = true;
     // Services the host installed into the world, which owns them; kept to drive them each frame.
     OpenAlDevice* audio_ = nullptr;
     ControllerHaptics* haptics_ = nullptr;

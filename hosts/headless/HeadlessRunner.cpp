@@ -9,6 +9,7 @@
 #include "hosts/headless/GameProbe.h"
 #include "hosts/headless/HeadlessSession.h"
 #include "hosts/headless/InputScript.h"
+#include "hosts/headless/ReplayArgument.h"
 #include "hosts/headless/RunnerOptions.h"
 #include "hosts/headless/StopSignals.h"
 #include "platform/FrameEvents.h"
@@ -73,7 +74,10 @@ struct EndedGame {
 
 class Run {
 public:
-    Run(const RunnerOptions& o, InputScript script) : options_(o), session_(o, std::move(script)) {}
+    Run(const RunnerOptions& o, InputScript script, std::optional<Replay> replay = std::nullopt)
+        : options_(o), session_(o, std::move(script)) {
+        if (replay) session_.PlayReplay(std::move(*replay));
+    }
 
     int Execute() {
         session_.GetWorld().Logger().SetEchoToStderr(true);
@@ -81,6 +85,13 @@ public:
         if (!session_.Open(error)) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
+        }
+        if (const ReplayInput* playback = session_.Playback()) {
+            ReplayDecodeError contentError;
+            if (!ReplayCodec::CheckContent(playback->Recorded(), session_.ContentFingerprint(), contentError)) {
+                std::fprintf(stderr, "tumbler --headless: %s\n", contentError.message.c_str());
+                return 2;
+            }
         }
         if (!options_.traceFile.empty() && !trace_.Open(options_.traceFile)) {
             std::fprintf(stderr, "tumbler: cannot write %s\n", trace_.Problem().c_str());
@@ -148,6 +159,13 @@ private:
         out << "],\"topScore\":" << world.Service<PreferenceStore>().GetInt("TopScore", 0);
         if (signal != 0)
             out << ",\"interrupted\":\"" << StopSignals::Name(signal) << "\"";
+        if (const ReplayInput* playback = session_.Playback()) {
+            const Replay& replay = playback->Recorded();
+            // A game shared before it ended shows the points it had reached.
+            const int points = ended_.size() >= replay.game ? ended_[replay.game - 1].points
+                                                            : session_.Scene().game->Points();
+            out << ReplaySummaryJson(replay, points);
+        }
         out << "}\n";
         std::fputs(out.str().c_str(), stdout);
         std::fflush(stdout);
@@ -187,7 +205,17 @@ int RunHeadless(const std::vector<std::string>& args) {
         }
         script = std::move(*parsed);
     }
-    Run run(*options, std::move(script));
+    std::optional<Replay> replay;
+    if (!options->replay.empty()) {
+        replay = LoadReplayArgument(options->replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "tumbler --headless: %s\n", error.c_str());
+            return 2;
+        }
+        options->seed = replay->seed;
+        options->frames = replay->Frames();
+    }
+    Run run(*options, std::move(script), std::move(replay));
     return run.Execute();
 }
 

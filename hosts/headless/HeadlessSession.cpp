@@ -15,6 +15,7 @@
 #include "platform/InputState.h"
 #include "platform/PreferenceStore.h"
 #include "scene/content/ContentLoader.h"
+#include "shell/ReplaySharing.h"
 
 namespace tumbler {
 
@@ -64,10 +65,21 @@ bool HeadlessSession::Open(std::string& error) {
     auto scene = GameScene::Build(world_, *content, error);
     if (!scene) return false;
     scene_ = *scene;
+    contentFingerprint_ = content->fingerprint;
+    // Files only where they outlive the run: a scratch folder goes at the end, and writing (with its
+    // flushes) at every game's end would only slow the soaks and the benchmarks down.
+    const bool keepFiles = !playback_ && !options_.dataDir.empty();
+    keeper_ = std::make_unique<ReplayKeeper>(world_, options_.seed, contentFingerprint_, keepFiles);
+    input_.RecordPressesInto(&keeper_->Recorder());
     return true;
 }
 
-bool HeadlessSession::Press(std::string_view name) { return ScriptedInput::Press(world_, scene_, name); }
+void HeadlessSession::PlayReplay(Replay replay) { playback_.emplace(std::move(replay)); }
+
+bool HeadlessSession::Press(std::string_view name) {
+    if (keeper_) keeper_->Recorder().RecordPress(name);
+    return ScriptedInput::Press(world_, scene_, name);
+}
 
 void HeadlessSession::StepFrame() {
     ApplyInput();
@@ -75,13 +87,26 @@ void HeadlessSession::StepFrame() {
 }
 
 void HeadlessSession::ApplyInput() {
-    world_.Service<InputState>().BeginFrame();
-    input_.Apply(static_cast<double>(frames_) / options_.fps, world_, scene_);
+    InputState& input = world_.Service<InputState>();
+    input.BeginFrame();
+    if (playback_)
+        playback_->Apply(world_, scene_);
+    else
+        input_.Apply(static_cast<double>(frames_) / options_.fps, world_, scene_);
+    if (keeper_) keeper_->Recorder().CaptureInput(input);
 }
 
-void HeadlessSession::StepWorld() {
-    world_.Step(frameDelta_);
+void HeadlessSession::StepWorld() { StepWorldBy(playback_ ? playback_->NextStep() : frameDelta_); }
+
+void HeadlessSession::StepWorldBy(float delta) {
+    world_.Step(delta);
     ++frames_;
+    if (keeper_) keeper_->AfterStep(delta, *scene_.game);
+    // "Share replay" with no one to share with: the link goes to the log.
+    if (world_.Service<ReplaySharing>().TakeRequest() && keeper_) {
+        if (auto replay = keeper_->Current(*scene_.game))
+            world_.Logger().Write("Replay: " + ReplayCodec::ToLink(*replay, kDefaultReplayPage));
+    }
 }
 
 }  // namespace tumbler

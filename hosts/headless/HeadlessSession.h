@@ -4,10 +4,14 @@
 // trace; tests and benchmarks step it the same way, so they see exactly what a run sees.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "game/ReplayKeeper.h"
 #include "hosts/headless/InputScript.h"
+#include "hosts/headless/ReplayInput.h"
 #include "hosts/headless/RunnerOptions.h"
 #include "hosts/headless/ScriptedInput.h"
 #include "platform/World.h"
@@ -21,6 +25,10 @@ public:
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
+    // Plays the replay instead of the script and the autoplayer: call before Open, with the session
+    // made for the replay's seed. Its frames are stepped by the replay's steps.
+    void PlayReplay(Replay replay);
+
     // Builds the world up to its first frame; false, with the reason, when the data folder, the
     // content or the scene cannot be used.
     bool Open(std::string& error);
@@ -32,10 +40,19 @@ public:
     // of the next frame (the script's actions, the autoplayer's decision), then the step.
     void ApplyInput();
     void StepWorld();
+    // The step at a delta of the caller's, as a host at its display's pace steps (tests of variable
+    // frame steps); the recording keeps it.
+    void StepWorldBy(float delta);
 
     // Clicks the named control, as the input script's "button" and "toggle" lines do; false when no
     // live control of that name took the click (the log says so).
     bool Press(std::string_view name);
+
+    // Every game of the run is recorded; the kept replays go into the data folder when the run was
+    // given one (not while a replay plays back). Null before Open.
+    ReplayKeeper* Replays() { return keeper_.get(); }
+    const ReplayInput* Playback() const { return playback_ ? &*playback_ : nullptr; }
+    std::uint32_t ContentFingerprint() const { return contentFingerprint_; }
 
     World& GetWorld() { return world_; }
     const GameScene& Scene() const { return scene_; }
@@ -61,6 +78,9 @@ private:
     ScriptedInput input_;
     float frameDelta_;
     std::int64_t frames_ = 0;
+    std::optional<ReplayInput> playback_;
+    std::unique_ptr<ReplayKeeper> keeper_;
+    std::uint32_t contentFingerprint_ = 0;
 };
 
 }  // namespace tumbler

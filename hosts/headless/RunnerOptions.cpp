@@ -28,7 +28,8 @@ std::int64_t RunnerOptions::FrameBudget() const {
 
 const char* RunnerOptions::Usage() {
     return "usage: tumbler --headless [--seed N] [--fps F] [--seconds S | --frames N] [--games N]\n"
-           "                          [--data-dir DIR] [--input FILE] [--autoplay] [--trace FILE]";
+           "                          [--data-dir DIR] [--input FILE] [--autoplay] [--trace FILE]\n"
+           "       tumbler --headless --replay LINK-OR-FILE [--data-dir DIR] [--trace FILE]";
 }
 
 std::optional<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -83,6 +84,10 @@ std::optional<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string>
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
             o.inputFile = *v;
+        } else if (a == "--replay") {
+            const std::string* v = value("a replay link or file");
+            if (!v) return std::nullopt;
+            o.replay = *v;
         } else if (a == "--trace") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
@@ -90,6 +95,16 @@ std::optional<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string>
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
+        }
+    }
+    if (!o.replay.empty()) {
+        // A replay brings its own seed, frames, steps and input.
+        for (const std::string& a : args) {
+            if (a == "--input" || a == "--autoplay" || a == "--seed" || a == "--fps" || a == "--seconds" ||
+                a == "--frames" || a == "--games") {
+                error = a + " does not go with --replay: the replay decides the run";
+                return std::nullopt;
+            }
         }
     }
     return o;

@@ -18,6 +18,7 @@ struct RunnerOptions {
     std::string inputFile;
     std::string traceFile;
     bool autoplay = false;
+    std::string replay;     // a replay link or file to play back instead of a script
 
     std::int64_t FrameBudget() const;
 

@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/World.h"
 #include "scene/GameScene.h"
+#include "shell/ReplayRecorder.h"
 
 namespace tumbler {
 
@@ -29,6 +30,11 @@ bool ScriptedInput::Press(World& world, const GameScene& scene, std::string_view
     return false;
 }
 
+bool ScriptedInput::PressRecorded(World& world, const GameScene& scene, std::string_view name) {
+    if (recorder_ != nullptr) recorder_->RecordPress(name);
+    return Press(world, scene, name);
+}
+
 void ScriptedInput::Apply(double now, World& world, const GameScene& scene) {
     InputState& input = world.Service<InputState>();
     if (releaseNextFrame_) {
@@ -45,13 +51,13 @@ void ScriptedInput::Apply(double now, World& world, const GameScene& scene) {
                 releaseNextFrame_ = true;
                 break;
             case ScriptAction::Kind::Button:
-            case ScriptAction::Kind::Toggle: Press(world, scene, a.arg); break;
+            case ScriptAction::Kind::Toggle: PressRecorded(world, scene, a.arg); break;
             case ScriptAction::Kind::Key: input.OnKeyDown(a.arg); break;
         }
     }
     if (!autoplay_) return;
     Autoplayer::Decision d = autoplayer_.Decide(world, scene);
-    if (d.takeContinue) Press(world, scene, "ReviveButton");
+    if (d.takeContinue) PressRecorded(world, scene, "ReviveButton");
     if (d.hold && !input.PointerIsDown()) input.OnPointerDown(Centre(world));
     if (!d.hold && input.PointerIsDown()) input.OnPointerUp(Centre(world));
 }

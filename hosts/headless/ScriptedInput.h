@@ -15,9 +15,15 @@ namespace tumbler {
 struct GameScene;
 class World;
 
+class ReplayRecorder;
+
 class ScriptedInput {
 public:
     ScriptedInput(InputScript script, bool autoplay, std::uint64_t seed);
+
+    // The direct presses of the script and the autoplayer go into the recorder too (the pointer's
+    // edges the recorder reads from the input state).
+    void RecordPressesInto(ReplayRecorder* recorder) { recorder_ = recorder; }
 
     // Call after the input state's BeginFrame and before the world's step; now is the game time at the
     // start of the frame, in seconds.
@@ -30,7 +36,10 @@ public:
 private:
     InputScript script_;
     Autoplayer autoplayer_;
+    bool PressRecorded(World& world, const GameScene& scene, std::string_view name);
+
     bool autoplay_;
+    ReplayRecorder* recorder_ = nullptr;
     std::size_t next_ = 0;
     bool releaseNextFrame_ = false;
 };

@@ -292,8 +292,17 @@ void WebHost::Frame(double timestampMs) {
     world_.Service<FrameEvents>().Clear();
     InputState& input = world_.Service<InputState>();
     input.BeginFrame();
-    input_->Apply();
+    if (pageInput_)
+        input_->Apply();
+    else
+        input_->DropQueued();
+    if (replayInput_)
+        replayInput_();
+    if (replayStep_)
+        delta = replayStep_(delta);
     world_.Step(delta);
+    if (afterStep_)
+        afterStep_(delta);
     if (audio_ != nullptr)
         audio_->Sync();
     notificationTimer_ += delta;

@@ -82,6 +82,17 @@ public:
     // The OpenAL device once the first touch made it, else null.
     OpenAlDevice* Audio() const { return audio_; }
 
+    // Replays: the world's own input each frame after the page's (the recorder, or a replay's input),
+    // the step of each frame from the time that passed, and what follows each step; and whether the
+    // page's touches and keys reach the world (not while a replay plays).
+    void SetReplayHooks(std::function<void()> input, std::function<float(float)> step,
+                        std::function<void(float)> after) {
+        replayInput_ = std::move(input);
+        replayStep_ = std::move(step);
+        afterStep_ = std::move(after);
+    }
+    void SetPageInput(bool enabled) { pageInput_ = enabled; }
+
     // What the page's listeners call.
     void VisibilityChanged(bool hidden);
     void FocusChanged(bool focused);
@@ -124,6 +135,10 @@ private:
     int rendererBuilds_ = 0;
     StorageProblem storage_ = StorageProblem::None;
     unsigned storageReported_ = 0;  // one bit per kind already logged
+    std::function<void()> replayInput_;
+    std::function<float(float)> replayStep_;
+    std::function<void(float)> afterStep_;
+    bool pageInput_ = true;
 };
 
 }  // namespace tumbler

@@ -40,6 +40,8 @@ public:
     void Apply();
     // The page went out of sight: whatever is held is let go, now and for the queue.
     void ReleaseAll();
+    // While a replay plays the page's touches go nowhere: dropped, so that the queue does not grow.
+    void DropQueued() { queue_.clear(); }
 
     enum class Kind : std::uint8_t {
         MouseDown,

@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <random>
 
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebPage.h"
 #include "hosts/web/WebSession.h"
+#include "shell/Replay.h"
 
 namespace tumbler {
 
@@ -51,6 +54,22 @@ void StartGame(void* user) {
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
 }
 
+// The replay the page's address holds, when it holds one this game can play.
+std::optional<Replay> AddressReplay() {
+    std::string text(4 * Replay::kMaxBytes / 3 + 16, '\0');
+    const int length = tumbler_page_replay_fragment(text.data(), static_cast<int>(text.size()));
+    if (length <= 0)
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(length));
+    ReplayDecodeError error;
+    auto replay = ReplayCodec::FromLink(text, error);
+    if (!replay) {
+        std::fprintf(stderr, "tumbler: the address holds a replay that cannot be played: %s\n", error.message.c_str());
+        tumbler_page_replay_refused(error.message.c_str());
+    }
+    return replay;
+}
+
 }  // namespace
 
 WebSession* ActiveWebSession() {
@@ -58,7 +77,9 @@ WebSession* ActiveWebSession() {
 }
 
 int RunWeb() {
-    auto session = std::make_unique<WebSession>(SessionSeed());
+    std::optional<Replay> replay = AddressReplay();
+    const std::uint64_t seed = replay ? replay->seed : SessionSeed();
+    auto session = std::make_unique<WebSession>(seed, std::move(replay));
     std::string error;
     if (!session->StartHost(error)) {
         Fail(error);

@@ -47,4 +47,21 @@ void tumbler_page_mark(const char* name);
 void tumbler_page_first_frame(void);
 // The game cannot run here; the page shows why.
 void tumbler_page_fail(const char* message);
+
+// Replays. The address's fragment after "replay=" (the encoded replay) into out, at most size bytes
+// with the terminating zero; its length, 0 when the address holds none.
+int tumbler_page_replay_fragment(char* out, int size);
+// The page's own address without query or fragment, where a shared link points.
+void tumbler_page_address(char* out, int size);
+// A replay plays: the badge and the progress bar show; then its progress (0 to 1) with the points so
+// far, each frame; then its end, with the score it replayed and the one it was recorded with.
+void tumbler_page_replay_start(int game, int recordedPoints);
+void tumbler_page_replay_progress(double fraction, int points);
+void tumbler_page_replay_end(int points, int recordedPoints);
+// Shows the page's "Share replay" (1) while a game is over, or hides it (0).
+void tumbler_page_share_visible(int visible);
+// Shares the link of the game so far: the pause menu's "Share replay" was pressed.
+void tumbler_page_share_replay(void);
+// The address held a replay this game cannot play; the page says why, and the game plays.
+void tumbler_page_replay_refused(const char* message);
 }

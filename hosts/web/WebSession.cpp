@@ -1,10 +1,10 @@
 #include "hosts/web/WebSession.h"
 
-#include "game/UiControlBinding.h"
 #include "hosts/web/EmbeddedFiles.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebLogLevel.h"
 #include "hosts/web/WebPage.h"
+#include "hosts/web/WebReplays.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -23,7 +23,8 @@ std::string EmbeddedText(const char* name) {
 
 }  // namespace
 
-WebSession::WebSession(std::uint64_t seed) : world_(seed) {}
+WebSession::WebSession(std::uint64_t seed, std::optional<Replay> replay)
+    : seed_(seed), replay_(std::move(replay)), world_(seed) {}
 
 WebSession::~WebSession() = default;
 
@@ -43,11 +44,14 @@ bool WebSession::StartHost(std::string& error) {
 
 bool WebSession::StartGame(std::string& error) {
     Storage& storage = world_.Service<Storage>();
-    if (!storage.SetDataFolder(kDataFolder)) {
+    // A replay plays in a folder of its own in memory: the game it shows must not become the
+    // viewer's top score, nor start from the viewer's stored choices.
+    if (!storage.SetDataFolder(replay_ ? kReplayFolder : kDataFolder)) {
         error = "the page's data folder cannot be used";
         return false;
     }
-    storage.SetAfterWriteHook([](const std::string&) { tumbler_page_sync_data(); });
+    if (!replay_)
+        storage.SetAfterWriteHook([](const std::string&) { tumbler_page_sync_data(); });
     world_.Service<PreferenceStore>().Load();
     world_.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world_));
 
@@ -66,13 +70,22 @@ bool WebSession::StartGame(std::string& error) {
     // Hidden or out of focus, the game pauses the way its pause button does; back, the player
     // resumes from the pause menu. Outside play there is nothing to pause.
     SceneNode* uiRoot = scene_.uiRoot;
-    host_->SetPauseHandler([uiRoot] {
-        if (uiRoot == nullptr)
+    host_->SetPauseHandler([this, uiRoot] {
+        if (uiRoot == nullptr || replays_ == nullptr)
             return;
         SceneNode* button = uiRoot->FindDescendant("ButtonPause");
         if (button != nullptr && button->ActiveInHierarchy())
-            UiControlBinding::Press(*uiRoot, "ButtonPause");
+            replays_->PagePress("ButtonPause");
     });
+    if (replay_) {
+        ReplayDecodeError replayError;
+        if (!ReplayCodec::CheckContent(*replay_, content->fingerprint, replayError)) {
+            // Too late for the seed the replay asked for: the page plays a game of its own.
+            tumbler_page_replay_refused(replayError.message.c_str());
+            replay_.reset();
+        }
+    }
+    replays_ = std::make_unique<WebReplays>(*host_, world_, scene_, seed_, content->fingerprint, std::move(replay_));
     tumbler_page_mark("scene");
     return true;
 }

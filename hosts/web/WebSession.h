@@ -6,20 +6,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/World.h"
 #include "scene/GameScene.h"
+#include "shell/Replay.h"
 
 namespace tumbler {
 
 class WebHost;
+class WebReplays;
 
 class WebSession {
 public:
     static constexpr const char* kDataFolder = "/data";
+    static constexpr const char* kReplayFolder = "/replay-data";
 
-    explicit WebSession(std::uint64_t seed);
+    // With a replay, the session plays it back (seed must be the replay's) instead of a game.
+    explicit WebSession(std::uint64_t seed, std::optional<Replay> replay = std::nullopt);
     ~WebSession();
 
     // In two steps, for the page to breathe between them: the host (WebGL, the renderer), then the
@@ -31,11 +36,15 @@ public:
     World& GetWorld() { return world_; }
     WebHost& Host() { return *host_; }
     const GameScene& Scene() const { return scene_; }
+    WebReplays* Replays() { return replays_.get(); }
 
 private:
+    std::uint64_t seed_;
+    std::optional<Replay> replay_;
     World world_;
     std::unique_ptr<WebHost> host_;
     GameScene scene_;
+    std::unique_ptr<WebReplays> replays_;
 };
 
 // The page's session once RunWeb started it, for the page's debug hook; null before.

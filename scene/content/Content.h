@@ -1,6 +1,7 @@
 #pragma once
 // Everything a designer tunes, as loaded and checked from the content folder.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct Content {
     std::vector<NamedTheme> themes;
     std::vector<NamedScheme> schemes;
     Tuning tuning;
+    // The three files' bytes as loaded, hashed: a replay made with other content would not play
+    // the same, so it carries this and playback compares.
+    std::uint32_t fingerprint = 0;
 };
 
 }  // namespace tumbler

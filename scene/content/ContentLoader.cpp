@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "scene/content/JsonReader.h"
+#include "shell/Replay.h"
 
 #ifndef TUMBLER_CONTENT_DIR
 #define TUMBLER_CONTENT_DIR "content"
@@ -215,6 +216,14 @@ std::optional<Content> ContentLoader::LoadTexts(const std::string& themesJson, c
         error = {file, "", e.what()};
         return std::nullopt;
     }
+    // Each text with its length before it, so that bytes moved from one file to the next still
+    // change the fingerprint.
+    std::uint32_t h = kFnvOffset;
+    for (const std::string* text : {&themesJson, &schemesJson, &tuningJson}) {
+        h = Fnv1a32(std::to_string(text->size()) + ":", h);
+        h = Fnv1a32(*text, h);
+    }
+    content.fingerprint = h;
     return content;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run-web-tests.sh <source folder> <folder for the npm packages>
+# run-web-tests.sh <source folder> <folder for the npm packages> [<the native game binary>]
 # Builds the web preset, installs the tests' npm packages from the lock and runs the browser tests.
 set -euo pipefail
 source_dir=$(readlink -f "$1")
@@ -23,5 +23,11 @@ mkdir -p "$deps_dir"
 cp tests/web/package.json tests/web/package-lock.json tests/web/.npmrc "$deps_dir"/
 (cd "$deps_dir" && npm ci --no-audit --no-fund --loglevel=error)
 
+tests=(tests/web/web.test.mjs)
+# The replays between the native game and the page need the native binary.
+if [ $# -ge 3 ]; then
+  export TUMBLER_NATIVE=$3
+  tests+=(tests/web/replay.test.mjs)
+fi
 TUMBLER_WEB_SITE="$source_dir/build/web/site" TUMBLER_WEB_DEPS="$deps_dir" \
-  node --test --test-reporter=tap tests/web/web.test.mjs
+  node --test --test-reporter=tap "${tests[@]}"

@@ -251,6 +251,57 @@ mergeInto(LibraryManager.library, {
     document.body.classList.add('running');
   },
 
+  tumbler_page_replay_fragment: function(out, size) {
+    var match = /(?:^#|&)replay=([^&]*)/.exec(location.hash);
+    if (!match || !match[1]) return 0;
+    return stringToUTF8(match[1], out, size);
+  },
+
+  tumbler_page_address: function(out, size) {
+    stringToUTF8(location.origin + location.pathname, out, size);
+  },
+
+  tumbler_page_replay_start: function(game, recordedPoints) {
+    document.body.classList.add('replaying');
+    Module['replayShown'] = { game: game, recordedPoints: recordedPoints, done: false };
+    var label = document.getElementById('replay-label');
+    if (label) label.textContent = 'Game ' + game;
+  },
+
+  tumbler_page_replay_progress: function(fraction, points) {
+    var bar = document.getElementById('replay-bar');
+    if (bar) bar.style.width = (Math.max(0, Math.min(1, fraction)) * 100).toFixed(2) + '%';
+    var label = document.getElementById('replay-points');
+    if (label) label.textContent = points;
+  },
+
+  tumbler_page_replay_end: function(points, recordedPoints) {
+    Module['replayShown'].done = true;
+    document.body.classList.add('replay-over');
+    var score = document.getElementById('replay-score');
+    if (score) {
+      score.textContent = points + ' points' +
+          (points === recordedPoints ? '' : ' (recorded with ' + recordedPoints + ': not the same game)');
+    }
+  },
+
+  tumbler_page_share_replay: function() {
+    // Inside the animation frame that followed the press: the press's user activation still holds.
+    if (window['tumblerShareReplay']) window['tumblerShareReplay']();
+  },
+
+  tumbler_page_share_visible: function(visible) {
+    document.body.classList.toggle('can-share', !!visible);
+  },
+
+  tumbler_page_replay_refused: function(message) {
+    var note = document.getElementById('replay-refused');
+    if (!note) return;
+    note.textContent = 'This replay cannot be played: ' + UTF8ToString(message);
+    document.body.classList.add('replay-refused');
+    setTimeout(function() { document.body.classList.remove('replay-refused'); }, 6000);
+  },
+
   tumbler_page_fail: function(message) {
     var text = UTF8ToString(message);
     var status = document.getElementById('status');

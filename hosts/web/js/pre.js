@@ -55,5 +55,36 @@ window['tumblerDebug'] = {
   audio: function() { return Module['audioStates'] ? Module['audioStates']() : []; },
   firstFrameTime: function() { return Module['firstFrameTime'] || null; },
   // Milliseconds since navigation at each stage of the start: loader, wasm, data, host, scene.
-  marks: function() { return Module['marks'] || {}; }
+  marks: function() { return Module['marks'] || {}; },
+  // A replay playing back (or not), its progress, and the hash of the game's trace lines so far.
+  replay: function() {
+    return Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_replay']())) : null;
+  },
+  replayLink: function() {
+    return Module['calledRun'] ? Module['UTF8ToString'](Module['_tumbler_replay_link']()) : '';
+  }
+};
+
+// "Share replay": the link of the game so far, through the Web Share API where the browser has it,
+// else onto the clipboard.
+window['tumblerShareReplay'] = function() {
+  var link = window['tumblerDebug'].replayLink();
+  var note = document.getElementById('share-note');
+  var say = function(text) {
+    if (!note) return;
+    note.textContent = text;
+    document.body.classList.add('share-said');
+    setTimeout(function() { document.body.classList.remove('share-said'); }, 3000);
+  };
+  if (!link) return say('No game to share yet');
+  if (navigator.share) {
+    navigator.share({ title: 'Tumbler replay', url: link }).catch(function() {});
+    return;
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(link).then(function() { say('Replay link copied'); },
+                                             function() { say(link); });
+    return;
+  }
+  say(link);
 };

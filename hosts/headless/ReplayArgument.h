@@ -1,0 +1,18 @@
+#pragma once
+// `--replay LINK-OR-FILE`: a path that names a file is read (an encoded replay or a saved link),
+// anything else is taken as a link. The error says which it was and what is wrong with it.
+
+#include <optional>
+#include <string>
+
+#include "shell/Replay.h"
+
+namespace tumbler {
+
+std::optional<Replay> LoadReplayArgument(const std::string& argument, std::string& error);
+
+// The summary's account of a replay played back: the game it shows, the points it ended with here,
+// the points it was recorded with, and whether the two agree. A leading comma, no line break.
+std::string ReplaySummaryJson(const Replay& replay, int replayedPoints);
+
+}  // namespace tumbler

@@ -1,0 +1,84 @@
+#include "hosts/headless/ReplayInput.h"
+
+#include <string_view>
+
+#include "hosts/headless/ScriptedInput.h"
+#include "platform/InputState.h"
+#include "platform/SceneNode.h"
+#include "platform/Screen.h"
+#include "platform/World.h"
+#include "platform/ui/UIRect.h"
+#include "scene/GameScene.h"
+
+namespace tumbler {
+
+namespace {
+
+Vec2 Centre(World& world) {
+    const Screen& s = world.Service<Screen>();
+    return {static_cast<float>(s.Width()) * 0.5f, static_cast<float>(s.Height()) * 0.5f};
+}
+
+// Depth first, a live control before a hidden one of the same name.
+const UIRect* FindIn(const SceneNode& node, std::string_view name, bool liveOnly) {
+    if (node.Name() == name && (!liveOnly || node.ActiveInHierarchy())) {
+        if (const UIRect* rect = node.GetComponent<UIRect>())
+            return rect;
+    }
+    for (const SceneNode* child : node.Children()) {
+        if (const UIRect* found = FindIn(*child, name, liveOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+// Where a press over the named control lands on this screen; the middle when there is no such
+// control (the press then reaches the game, as it would have on a layout without it).
+Vec2 ControlCentre(World& world, const GameScene& scene, std::string_view name) {
+    for (bool liveOnly : {true, false}) {
+        for (const SceneNode* root : {scene.uiRoot, scene.gameUi}) {
+            if (root == nullptr)
+                continue;
+            if (const UIRect* rect = FindIn(*root, name, liveOnly)) {
+                const PixelRect r = rect->ScreenRect();
+                return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+            }
+        }
+    }
+    world.Logger().Write("Replay: no control named \"" + std::string(name) + "\" to press");
+    return Centre(world);
+}
+
+}  // namespace
+
+ReplayInput::ReplayInput(Replay replay) : replay_(std::move(replay)), frames_(replay_.Frames()) {}
+
+void ReplayInput::Apply(World& world, const GameScene& scene) {
+    InputState& input = world.Service<InputState>();
+    while (nextEvent_ < replay_.events.size() && replay_.events[nextEvent_].frame <= frame_) {
+        const ReplayEvent& e = replay_.events[nextEvent_++];
+        switch (e.kind) {
+            case ReplayEvent::Kind::FingerDown: input.OnPointerDown(Centre(world)); break;
+            case ReplayEvent::Kind::FingerUp: input.OnPointerUp(input.PointerPosition()); break;
+            case ReplayEvent::Kind::Press: ScriptedInput::Press(world, scene, e.name); break;
+            case ReplayEvent::Kind::PointerOnControl:
+                input.OnPointerDown(ControlCentre(world, scene, e.name));
+                break;
+            case ReplayEvent::Kind::Key: input.OnKeyDown(e.name); break;
+        }
+    }
+}
+
+float ReplayInput::NextStep() {
+    if (replay_.steps.empty())
+        return 0.0f;
+    while (run_ + 1 < replay_.steps.size() && inRun_ >= replay_.steps[run_].frames) {
+        ++run_;
+        inRun_ = 0;
+    }
+    ++inRun_;
+    ++frame_;
+    return replay_.steps[run_].step;
+}
+
+}  // namespace tumbler

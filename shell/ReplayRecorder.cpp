@@ -1,0 +1,122 @@
+#include "shell/ReplayRecorder.h"
+
+
+#include "platform/InputState.h"
+
+namespace tumbler {
+
+ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t contentFingerprint) {
+    replay_.seed = seed;
+    replay_.contentFingerprint = contentFingerprint;
+    // The header and the checksum, with the seed and the counts at their longest.
+    bytes_ = 1 + 4 + 10 + 5 + 5 + 5 + 5 + 4;
+    // Room for a long session up front, so that recording a frame does not allocate.
+    replay_.events.reserve(8192);
+    replay_.steps.reserve(1024);
+}
+
+namespace {
+std::size_t VarintBytes(std::uint64_t v) {
+    std::size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
+// Past the size a replay may have, the recording is of no use: it stops, and keeps no more memory.
+bool ReplayRecorder::Grow(std::size_t bytes) {
+    bytes_ += bytes;
+    if (bytes_ > Replay::kMaxBytes)
+        full_ = true;
+    return !full_;
+}
+
+void ReplayRecorder::Add(ReplayEvent::Kind kind, std::string_view name) {
+    if (full_)
+        return;
+    const std::uint32_t last = replay_.events.empty() ? 0 : replay_.events.back().frame;
+    // The name at its longest, spelt out.
+    if (!Grow(VarintBytes(static_cast<std::uint64_t>(frames_ - last) << 2) + 2 + name.size()) ||
+        replay_.events.size() >= Replay::kMaxEvents) {
+        full_ = true;
+        return;
+    }
+    ReplayEvent& e = replay_.events.emplace_back();
+    e.frame = frames_;
+    e.kind = kind;
+    e.name.assign(name);
+}
+
+void ReplayRecorder::CaptureInput(const InputState& input, std::string_view controlUnderPointer) {
+    // The edges of one frame, replayed in an order that leaves the input state with exactly the same
+    // flags: from up, a press and a release in one frame is down-up, and held again at the end is
+    // down-up-down; from down the same with the roles swapped.
+    const bool down = input.PointerWentDown();
+    const bool up = input.PointerWentUp();
+    auto press = [&] {
+        if (controlUnderPointer.empty())
+            Add(ReplayEvent::Kind::FingerDown);
+        else
+            Add(ReplayEvent::Kind::PointerOnControl, controlUnderPointer);
+    };
+    auto release = [&] { Add(ReplayEvent::Kind::FingerUp); };
+    if (down || up) {
+        if (!wasDown_) {
+            press();
+            if (up)
+                release();
+            if (up && input.PointerIsDown())
+                press();
+        } else {
+            release();
+            if (down)
+                press();
+            if (down && !input.PointerIsDown())
+                release();
+        }
+    }
+    wasDown_ = input.PointerIsDown();
+    for (const std::string& key : input.KeysWentDown()) {
+        if (Replay::IsNameAllowed(key))
+            Add(ReplayEvent::Kind::Key, key);
+    }
+}
+
+void ReplayRecorder::RecordPress(std::string_view name) {
+    if (!Replay::IsNameAllowed(name))
+        return;
+    Add(ReplayEvent::Kind::Press, name);
+}
+
+void ReplayRecorder::RecordStep(float delta) {
+    if (full_)
+        return;
+    if (frames_ >= Replay::kMaxFrames || bytes_ > Replay::kMaxBytes) {
+        full_ = true;
+        return;
+    }
+    ++frames_;
+    if (!replay_.steps.empty() &&
+        FloatBits(replay_.steps.back().step) == FloatBits(delta)) {
+        ++replay_.steps.back().frames;
+        return;
+    }
+    // A new run costs its count and the change of the step at most.
+    if (!Grow(10))
+        return;
+    replay_.steps.push_back({1, delta});
+}
+
+std::optional<Replay> ReplayRecorder::ReplayOf(std::uint32_t game, std::int32_t points) const {
+    if (full_ || game == 0 || game > Replay::kMaxGame)
+        return std::nullopt;
+    Replay r = replay_;
+    r.game = game;
+    r.points = points;
+    return r;
+}
+
+}  // namespace tumbler

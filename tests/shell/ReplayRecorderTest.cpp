@@ -1,0 +1,120 @@
+// The recorder: what the host wrote into the input state before a frame comes back as events that
+// leave a fresh input state with exactly the same flags, steps collapse into runs, and a run too
+// long for a replay stops being recorded.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/InputState.h"
+#include "platform/World.h"
+#include "shell/ReplayRecorder.h"
+
+namespace tumbler {
+namespace {
+
+using Kind = ReplayEvent::Kind;
+
+struct Flags {
+    bool down, isDown, up;
+    bool operator==(const Flags&) const = default;
+};
+Flags Of(const InputState& s) { return {s.PointerWentDown(), s.PointerIsDown(), s.PointerWentUp()}; }
+
+void Replay(const std::vector<ReplayEvent>& events, std::uint32_t frame, InputState& input) {
+    for (const ReplayEvent& e : events) {
+        if (e.frame != frame) continue;
+        if (e.kind == Kind::FingerDown || e.kind == Kind::PointerOnControl) input.OnPointerDown({});
+        if (e.kind == Kind::FingerUp) input.OnPointerUp({});
+        if (e.kind == Kind::Key) input.OnKeyDown(e.name);
+    }
+}
+
+// Every way a host can move the pointer within a frame, from up and from down.
+TEST(ReplayRecorder, TheEdgesOfEveryFrameReplayToTheSameInputFlags) {
+    using Moves = std::function<void(InputState&)>;
+    const std::vector<std::pair<const char*, Moves>> frames = {
+        {"down", [](InputState& s) { s.OnPointerDown({}); }},
+        {"nothing while held", [](InputState&) {}},
+        {"up", [](InputState& s) { s.OnPointerUp({}); }},
+        {"a tap inside one frame", [](InputState& s) { s.OnPointerDown({}); s.OnPointerUp({}); }},
+        {"down, up and down again", [](InputState& s) { s.OnPointerDown({}); s.OnPointerUp({}); s.OnPointerDown({}); }},
+        {"up and down again", [](InputState& s) { s.OnPointerUp({}); s.OnPointerDown({}); }},
+        {"up, down and up again", [](InputState& s) { s.OnPointerUp({}); s.OnPointerDown({}); s.OnPointerUp({}); }},
+        {"an up while up and keys", [](InputState& s) { s.OnPointerUp({}); s.OnKeyDown("P"); s.OnKeyDown("Escape"); }},
+    };
+    World world;
+    InputState live(world), replayed(world);
+    ReplayRecorder recorder(5, 9);
+    for (std::uint32_t f = 0; f < frames.size(); ++f) {
+        live.BeginFrame();
+        frames[f].second(live);
+        recorder.CaptureInput(live);
+        recorder.RecordStep(1.0f / 60.0f);
+    }
+    auto replay = recorder.ReplayOf(1, 0);
+    ASSERT_TRUE(replay);
+    // Recorded again frame by frame, so each frame's flags can be compared.
+    InputState again(world);
+    for (std::uint32_t f = 0; f < frames.size(); ++f) {
+        live.BeginFrame();
+        frames[f].second(live);
+        again.BeginFrame();
+        Replay(replay->events, f, again);
+        EXPECT_EQ(Of(again), Of(live)) << frames[f].first;
+        EXPECT_EQ(again.KeysWentDown(), live.KeysWentDown()) << frames[f].first;
+    }
+}
+
+TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
+    World world;
+    InputState input(world);
+    ReplayRecorder recorder(77, 0xABCD);
+    recorder.RecordPress("ReviveButton");
+    input.BeginFrame();
+    input.OnPointerDown({});
+    recorder.CaptureInput(input, "ButtonPause");
+    for (int i = 0; i < 3; ++i) recorder.RecordStep(0.02f);
+    recorder.RecordStep(0.015f);
+    recorder.RecordStep(0.02f);
+    input.BeginFrame();
+    input.OnPointerUp({});
+    recorder.CaptureInput(input);
+    recorder.RecordStep(0.02f);
+
+    auto r = recorder.ReplayOf(2, 31);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->seed, 77u);
+    EXPECT_EQ(r->contentFingerprint, 0xABCDu);
+    EXPECT_EQ(r->game, 2u);
+    EXPECT_EQ(r->points, 31);
+    EXPECT_EQ(r->steps, (std::vector<ReplayStepRun>{{3, 0.02f}, {1, 0.015f}, {2, 0.02f}}));
+    EXPECT_EQ(r->events, (std::vector<ReplayEvent>{{0, Kind::Press, "ReviveButton"},
+                                                   {0, Kind::PointerOnControl, "ButtonPause"},
+                                                   {5, Kind::FingerUp, ""}}));
+    EXPECT_EQ(recorder.Frames(), 6u);
+}
+
+TEST(ReplayRecorder, ARunTooLongForAReplayStopsRecordingAndGivesNoReplay) {
+    World world;
+    InputState input(world);
+    ReplayRecorder recorder(1, 1);
+    // Each frame a press with a spelt-out name: some 20 bytes a frame.
+    const std::string name = "AControlOfSeventeen";
+    std::uint32_t frames = 0;
+    while (!recorder.Full() && frames < 100'000) {
+        recorder.RecordPress(name);
+        recorder.RecordStep(frames % 2 ? 0.01f : 0.02f);
+        ++frames;
+    }
+    EXPECT_TRUE(recorder.Full());
+    EXPECT_FALSE(recorder.ReplayOf(1, 0));
+    // It stopped before what it holds would no longer encode within the limit.
+    EXPECT_LT(frames, Replay::kMaxBytes / 20 + 10);
+    EXPECT_GT(frames, Replay::kMaxBytes / 40);
+}
+
+}  // namespace
+}  // namespace tumbler
