@@ -12,24 +12,11 @@
 #include "platform/InputState.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
-#include "platform/ui/CanvasRegistry.h"
-#include "platform/ui/UiControl.h"
 #include "scene/GameScene.h"
 #include "shell/ReplaySharing.h"
 #include "shell/StepQuantizer.h"
 
 namespace tumbler {
-
-namespace {
-// The control a press that went down this frame landed on, by its node's name; empty for none.
-std::string ControlUnderPress(World& world) {
-    const InputState& input = world.Service<InputState>();
-    if (!input.PointerWentDown())
-        return {};
-    UiControl* control = world.Service<CanvasRegistry>().ControlAt(input.PointerPosition());
-    return control != nullptr ? control->Node().Name() : std::string();
-}
-}  // namespace
 
 DesktopReplays::Press DesktopReplays::Record(DesktopHost& host, World& world, const GameScene& scene,
                                              std::uint64_t seed, std::uint32_t contentFingerprint,
@@ -41,7 +28,7 @@ DesktopReplays::Press DesktopReplays::Record(DesktopHost& host, World& world, co
         if (scripted)
             scripted->Apply(now, world, scene);
         InputState& input = world.Service<InputState>();
-        keeper->Recorder().CaptureInput(input, ControlUnderPress(world));
+        keeper->CaptureInput();
         // The pause menu's "Share replay" of the frame before, or the C key.
         const bool asked = world.Service<ReplaySharing>().TakeRequest();
         if (!asked && !input.KeyWentDown("C"))

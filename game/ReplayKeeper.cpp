@@ -1,9 +1,14 @@
 #include "game/ReplayKeeper.h"
 
+#include <string>
+
 #include "game/Tumbler.h"
 #include "platform/SceneNode.h"
 #include "platform/Storage.h"
+#include "platform/InputState.h"
 #include "platform/World.h"
+#include "platform/ui/CanvasRegistry.h"
+#include "platform/ui/UiControl.h"
 
 namespace tumbler {
 
@@ -14,6 +19,16 @@ ReplayKeeper::ReplayKeeper(World& world, std::uint64_t seed, std::uint32_t conte
       keepFiles_(keepFiles) {
     if (keepFiles_)
         store_.Open();
+}
+
+void ReplayKeeper::CaptureInput() {
+    const InputState& input = world_.Service<InputState>();
+    std::string control;
+    if (input.PointerWentDown()) {
+        if (UiControl* under = world_.Service<CanvasRegistry>().ControlAt(input.PointerPosition()))
+            control = under->Node().Name();
+    }
+    recorder_.CaptureInput(input, control);
 }
 
 void ReplayKeeper::AfterStep(float delta, const Tumbler& game) {

@@ -24,6 +24,9 @@ public:
     ReplayKeeper(World& world, std::uint64_t seed, std::uint32_t contentFingerprint, bool keepFiles = true);
 
     ReplayRecorder& Recorder() { return recorder_; }
+    // Before the step: what the host wrote into the world's input state this frame, with the name of
+    // the control a press that went down landed on (so the replay presses it on its own screen).
+    void CaptureInput();
 
     // After the world stepped a frame by delta, before the host clears the frame's events.
     void AfterStep(float delta, const Tumbler& game);

@@ -8,24 +8,11 @@
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebPage.h"
 #include "platform/FrameEvents.h"
-#include "platform/InputState.h"
 #include "platform/World.h"
-#include "platform/ui/CanvasRegistry.h"
-#include "platform/ui/UiControl.h"
 #include "scene/GameScene.h"
 #include "shell/ReplaySharing.h"
 
 namespace tumbler {
-
-namespace {
-std::string ControlUnderPress(World& world) {
-    const InputState& input = world.Service<InputState>();
-    if (!input.PointerWentDown())
-        return {};
-    UiControl* control = world.Service<CanvasRegistry>().ControlAt(input.PointerPosition());
-    return control != nullptr ? control->Node().Name() : std::string();
-}
-}  // namespace
 
 WebReplays::WebReplays(WebHost& host, World& world, const GameScene& scene, std::uint64_t seed,
                        std::uint32_t contentFingerprint, std::optional<Replay> playback)
@@ -53,7 +40,7 @@ void WebReplays::BeforeStep() {
             playback_->Apply(world_, scene_);
         return;
     }
-    keeper_.Recorder().CaptureInput(world_.Service<InputState>(), ControlUnderPress(world_));
+    keeper_.CaptureInput();
 }
 
 float WebReplays::Step(float realDelta) {
