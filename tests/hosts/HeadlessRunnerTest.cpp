@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/Tumbler.h"
+#include "RunnerTestSupport.h"
 #include "hosts/headless/HeadlessRunner.h"
 #include "hosts/headless/HeadlessSession.h"
 #include "platform/FrameEvents.h"
@@ -20,39 +21,11 @@
 namespace tumbler {
 namespace {
 
-struct RunResult {
-    int code = 0;
-    std::string out;
-    std::string err;
-};
-
-// The runner echoes the game's log to stderr; both streams are kept for the checks.
-RunResult RunTumbler(const std::vector<std::string>& args) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    RunResult r;
-    r.code = RunHeadless(args);
-    r.out = testing::internal::GetCapturedStdout();
-    r.err = testing::internal::GetCapturedStderr();
-    return r;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using test::Lines;
+using test::ReadFile;
+using test::RunResult;
+using test::RunTumbler;
+using test::WriteFile;
 
 // The keys of one flat JSON object line, in their order.
 std::vector<std::string> Keys(const std::string& line) {
