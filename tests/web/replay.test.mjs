@@ -6,12 +6,13 @@
 // TUMBLER_NATIVE: the native game binary (the dev build's), besides what web.test.mjs needs.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { delimiter, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startServer } from '../../tools/web/serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../../tools/web/chromium.mjs';
 
 const site = process.env.TUMBLER_WEB_SITE;
 const deps = process.env.TUMBLER_WEB_DEPS;
@@ -19,17 +20,6 @@ const native = process.env.TUMBLER_NATIVE;
 assert.ok(site && deps && native, 'set TUMBLER_WEB_SITE, TUMBLER_WEB_DEPS and TUMBLER_NATIVE (run-web-tests.sh does)');
 const { chromium } = createRequire(join(deps, 'package.json'))('playwright-core');
 
-function findChromium() {
-  if (process.env.TUMBLER_CHROMIUM) return process.env.TUMBLER_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    const candidate = join(dir, 'chromium');
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (Debian package chromium)');
-}
 
 let browser;
 let scratch;
@@ -39,8 +29,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: findChromium(),
     chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: CHROMIUM_ARGS,
   });
 });
 

@@ -11,11 +11,12 @@
 // TUMBLER_WEB_SITE: the assembled site; TUMBLER_WEB_DEPS: the folder where npm installed this
 // folder's package.json; TUMBLER_CHROMIUM: the browser, else `chromium` on PATH.
 import assert from 'node:assert/strict';
-import { accessSync, constants, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { delimiter, join } from 'node:path';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { startServer } from '../../tools/web/serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../../tools/web/chromium.mjs';
 
 const site = process.env.TUMBLER_WEB_SITE;
 const deps = process.env.TUMBLER_WEB_DEPS;
@@ -25,17 +26,6 @@ const { chromium } = createRequire(join(deps, 'package.json'))('playwright-core'
 const WAIT = { timeout: 30000 };
 const BUDGET_BYTES = 500 * 1024;
 
-function findChromium() {
-  if (process.env.TUMBLER_CHROMIUM) return process.env.TUMBLER_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    const candidate = join(dir, 'chromium');
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (Debian package chromium)');
-}
 
 let browser;
 
@@ -45,8 +35,7 @@ before(async () => {
     // Chromium's sandbox cannot start as root; everyone else keeps it.
     chromiumSandbox: process.getuid?.() !== 0,
     args: [
-      '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      ...CHROMIUM_ARGS,
       // As in a browser of a person: no sound before the page is touched (headless allows it).
       '--autoplay-policy=document-user-activation-required',
     ],

@@ -12,10 +12,10 @@
 // once with gzip only. Then a few seconds of play give the frames per second and the 3D scene's render
 // scale. Prints min / median of each and a Markdown table.
 import { createRequire } from 'node:module';
-import { accessSync, constants } from 'node:fs';
-import { delimiter, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startServer } from './serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from './chromium.mjs';
 
 const VIEWPORT = { width: 412, height: 915 };
 const DPR = 2.625;
@@ -54,17 +54,6 @@ function parseArgs(argv) {
   return out;
 }
 
-function findChromium(given) {
-  if (given) return given;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    const candidate = join(dir, 'chromium');
-    try {
-      accessSync(candidate, constants.X_OK);
-      return candidate;
-    } catch {}
-  }
-  throw new Error('no chromium on PATH (Debian package chromium)');
-}
 
 // Runs in the page before its own scripts: notes long tasks and, every animation frame, whether the
 // ball has moved since the frame before.
@@ -189,11 +178,7 @@ async function main() {
   const browser = await chromium.launch({
     executablePath: findChromium(args.chromium),
     chromiumSandbox: process.getuid?.() !== 0,
-    args: [
-      '--disable-gpu', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=document-user-activation-required',
-    ],
+    args: [...CHROMIUM_ARGS, '--autoplay-policy=document-user-activation-required'],
   });
   const results = [];
   try {
