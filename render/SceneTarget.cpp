@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/Gl.h"
+#include "render/MultisampledBuffers.h"
 
 namespace tumbler {
 
@@ -30,24 +31,13 @@ bool SceneTarget::Ensure(int width, int height, int samples) {
     if (width == width_ && height == height_ && samples == samples_ && drawFbo_ != 0)
         return true;
     Release();
-    GLint maxSize = 0, maxSamples = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize)
+    MultisampledBuffers buffers;
+    bool ok = false;
+    if (!MakeMultisampledBuffers(width, height, samples, GL_RGB8, buffers, ok))
         return false;
-    int used = std::clamp(samples, 0, static_cast<int>(maxSamples));
-
-    glGenRenderbuffers(1, &colorRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, used, GL_RGB8, width, height);
-    glGenRenderbuffers(1, &depthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, used, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &drawFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    colorRb_ = buffers.color;
+    depthRb_ = buffers.depth;
+    drawFbo_ = buffers.framebuffer;
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
