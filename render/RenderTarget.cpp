@@ -1,6 +1,5 @@
 #include "render/RenderTarget.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "render/Gl.h"

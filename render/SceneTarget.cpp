@@ -1,6 +1,5 @@
 #include "render/SceneTarget.h"
 
-#include <algorithm>
 
 #include "render/Gl.h"
 #include "render/MultisampledBuffers.h"
