@@ -1,6 +1,5 @@
 #include "render/SceneTarget.h"
 
-
 #include "render/Gl.h"
 #include "render/MultisampledBuffers.h"
 
