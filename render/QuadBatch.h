@@ -19,7 +19,7 @@ struct FrameStats;
 
 class QuadBatch {
 public:
-    enum Mode : std::uint8_t { kImage = 0, kGlyph = 1, kGlyphShadow = 2 };
+    enum Mode : std::uint8_t { kImage = 0, kGlyph = 1, kGlyphShadow = 2, kGlyphOutline = 3 };
 
     struct Corner {
         Vec3 position;

@@ -107,7 +107,8 @@ void main() {
 )";
 
 // Quads: sprites, particles, user-interface images and glyphs. Mode 0 samples the image, mode 1 reads
-// a signed distance from the glyph atlas, mode 2 is the same distance blurred for a text shadow.
+// a signed distance from the glyph atlas, mode 2 is the same distance blurred for a text shadow, mode
+// 3 the glyph grown by a crisp rim, the outline that keeps a light label legible on a light backdrop.
 inline constexpr std::string_view kQuadVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -141,7 +142,9 @@ void main() {
     } else {
         float d = texture(u_glyphs, v_uv).r;
         float w = max(fwidth(d) * 0.75, 1e-4);
-        float a = v_mode == 1 ? smoothstep(0.5 - w, 0.5 + w, d) : smoothstep(0.18, 0.5, d);
+        float a = v_mode == 1   ? smoothstep(0.5 - w, 0.5 + w, d)
+                  : v_mode == 3 ? smoothstep(0.34 - w, 0.34 + w, d)
+                                : smoothstep(0.18, 0.5, d);
         o_color = vec4(v_color.rgb, v_color.a * a);
     }
 #else

@@ -97,6 +97,15 @@ void UiPass::AddText(const TextLabel& label, const PixelRect& rect, Vec2 pixelSc
             batch_.Add(q, c, 0, QuadBatch::kGlyphShadow, Material::Blend::Alpha);
         }
     }
+    if (style_.textOutline) {
+        for (const PlacedGlyph& g : glyphs) {
+            ColorF c = style_.outlineColor;
+            c.a *= g.color.a;
+            QuadBatch::Corner q[4] = {At(g.x0, g.y0, g.u0, g.v0), At(g.x1, g.y0, g.u1, g.v0),
+                                      At(g.x1, g.y1, g.u1, g.v1), At(g.x0, g.y1, g.u0, g.v1)};
+            batch_.Add(q, c, 0, QuadBatch::kGlyphOutline, Material::Blend::Alpha);
+        }
+    }
     for (const PlacedGlyph& g : glyphs) {
         QuadBatch::Corner q[4] = {At(g.x0, g.y0, g.u0, g.v0), At(g.x1, g.y0, g.u1, g.v0),
                                   At(g.x1, g.y1, g.u1, g.v1), At(g.x0, g.y1, g.u0, g.v1)};

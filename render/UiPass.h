@@ -27,6 +27,9 @@ struct UiStyle {
     // Deep enough for white text on the palest backdrop (cream, pale sky) to stand off it.
     ColorF shadowColor{0.06f, 0.03f, 0.14f, 0.42f};
     float shadowOffset = 0.05f;  // of the font size, down
+    // A dark rim around every glyph: white text reads on the palest backdrop, not only on its shadow.
+    bool textOutline = true;
+    ColorF outlineColor{0.06f, 0.03f, 0.14f, 0.8f};
     // How a control that is not interactable dims its image (as engines' default button tint does).
     ColorF disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 };

@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -100,6 +101,32 @@ TEST_F(RendererTest, ThePointsLabelIsDrawn) {
     EXPECT_GT(changed, 300);
     EXPECT_GT(white, 150);
     EXPECT_GT(renderer_->LastFrame().drawCalls, 0);
+}
+
+// White points on the palest backdrop there can be: the glyphs' dark rim must stand at least 4.5:1
+// against the white (WCAG, in linear light), where a soft shadow alone reaches under 3:1 (no pixel
+// at all; 137 with the rim, at this small size).
+TEST_F(RendererTest, WhiteTextKeepsADarkRimOnAWhiteBackdrop) {
+    test::TestScheme scheme;
+    scheme.top = scheme.bottom = ColorF::White();
+    test::TestScene scene = test::BuildTestScene(world_, scheme, 0);
+    scene.points->SetText("<size=74>888");
+    const auto& px = Frames();
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    int white = 0, rim = 0;
+    for (int y = 0; y < kHeight / 4; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const test::Rgb p = test::PixelAt(px, kWidth, x, y);
+            const double l = 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+            white += test::Near(p, {255, 255, 255}, 6) ? 1 : 0;
+            rim += 1.05 / (l + 0.05) >= 4.5 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(white, 300) << "the backdrop and the glyphs' insides";
+    EXPECT_GT(rim, 80) << "too few pixels dark enough to set white glyphs off a white backdrop";
 }
 
 TEST_F(RendererTest, AFullFadeCoversEverythingAndAClearOneNothing) {
