@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/MeshDisplay.h"
 #include "platform/World.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/UiEventSystem.h"
 #include "scene/SceneAssets.h"
 #include "scene/SceneParts.h"
@@ -56,6 +57,32 @@ std::optional<GameScene> GameScene::Build(World& world, const Content& content, 
     BuildBackdropEffects(world, content.tuning, *scene.camera);
     world.Clock().MarkLevelLoaded();
     return scene;
+}
+
+namespace {
+const UIRect* FindIn(const SceneNode& node, std::string_view name, bool liveOnly) {
+    if (node.Name() == name && (!liveOnly || node.ActiveInHierarchy())) {
+        if (const UIRect* rect = node.GetComponent<UIRect>())
+            return rect;
+    }
+    for (const SceneNode* child : node.Children()) {
+        if (const UIRect* found = FindIn(*child, name, liveOnly))
+            return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+const UIRect* GameScene::FindControl(std::string_view name) const {
+    for (bool liveOnly : {true, false}) {
+        for (const SceneNode* root : {uiRoot, gameUi}) {
+            if (root == nullptr)
+                continue;
+            if (const UIRect* rect = FindIn(*root, name, liveOnly))
+                return rect;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tumbler

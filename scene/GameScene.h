@@ -5,11 +5,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/AudioClip.h"
 #include "scene/content/Content.h"
 
 namespace tumbler {
+
+class UIRect;
 
 class EasyGameCamera;
 class Player;
@@ -27,6 +30,11 @@ struct GameScene {
     // Builds the scene into world. The world's services (storage folder, devices) must be set first.
     // Fails only on content the scene cannot use, with the reason in error.
     static std::optional<GameScene> Build(World& world, const Content& content, std::string& error);
+
+    // The rectangle of the control of that node name, as a script, a replay or a test names it: a
+    // live one before a hidden one (the main menu and the pause menu both have a settings button),
+    // the window manager's canvas before the game's, depth first; none when no node has that name.
+    const UIRect* FindControl(std::string_view name) const;
 };
 
 }  // namespace tumbler

@@ -19,31 +19,12 @@ Vec2 Centre(World& world) {
     return {static_cast<float>(s.Width()) * 0.5f, static_cast<float>(s.Height()) * 0.5f};
 }
 
-// Depth first, a live control before a hidden one of the same name.
-const UIRect* FindIn(const SceneNode& node, std::string_view name, bool liveOnly) {
-    if (node.Name() == name && (!liveOnly || node.ActiveInHierarchy())) {
-        if (const UIRect* rect = node.GetComponent<UIRect>())
-            return rect;
-    }
-    for (const SceneNode* child : node.Children()) {
-        if (const UIRect* found = FindIn(*child, name, liveOnly))
-            return found;
-    }
-    return nullptr;
-}
-
 // Where a press over the named control lands on this screen; the middle when there is no such
 // control (the press then reaches the game, as it would have on a layout without it).
 Vec2 ControlCentre(World& world, const GameScene& scene, std::string_view name) {
-    for (bool liveOnly : {true, false}) {
-        for (const SceneNode* root : {scene.uiRoot, scene.gameUi}) {
-            if (root == nullptr)
-                continue;
-            if (const UIRect* rect = FindIn(*root, name, liveOnly)) {
-                const PixelRect r = rect->ScreenRect();
-                return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-            }
-        }
+    if (const UIRect* rect = scene.FindControl(name)) {
+        const PixelRect r = rect->ScreenRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     }
     world.Logger().Write("Replay: no control named \"" + std::string(name) + "\" to press");
     return Centre(world);

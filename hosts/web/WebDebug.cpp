@@ -38,32 +38,6 @@ void Add(const char* key, bool value) {
     g_answer += value ? "\":true" : "\":false";
 }
 
-// Depth first; a live control before a hidden one of the same name (the main menu and the pause
-// menu both have a settings button).
-const UIRect* FindIn(const SceneNode& node, std::string_view name, bool liveOnly) {
-    if (node.Name() == name && (!liveOnly || node.ActiveInHierarchy())) {
-        if (const UIRect* rect = node.GetComponent<UIRect>())
-            return rect;
-    }
-    for (const SceneNode* child : node.Children()) {
-        if (const UIRect* found = FindIn(*child, name, liveOnly))
-            return found;
-    }
-    return nullptr;
-}
-
-const UIRect* FindControl(const GameScene& scene, std::string_view name) {
-    for (bool liveOnly : {true, false}) {
-        for (const SceneNode* root : {scene.uiRoot, scene.gameUi}) {
-            if (root == nullptr)
-                continue;
-            if (const UIRect* rect = FindIn(*root, name, liveOnly))
-                return rect;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 }  // namespace tumbler
@@ -103,7 +77,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_control(const char* na
     WebSession* session = ActiveWebSession();
     if (session == nullptr)
         return "null";
-    const UIRect* rect = FindControl(session->Scene(), name);
+    const UIRect* rect = session->Scene().FindControl(name);
     if (rect == nullptr)
         return "null";
     PixelRect r = rect->ScreenRect();
