@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/sound/SoundSynthesizer.h"
+#include "sound/SoundSynthesizer.h"
 
 namespace {
 

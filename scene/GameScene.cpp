@@ -10,10 +10,10 @@
 #include "platform/ui/UiEventSystem.h"
 #include "scene/SceneAssets.h"
 #include "scene/SceneParts.h"
-#include "scene/sound/SoundSynthesizer.h"
-#include "scene/sound/SynthesizedAudioClips.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasyHaptic.h"
+#include "sound/SoundSynthesizer.h"
+#include "sound/SynthesizedAudioClips.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/Player.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "scene/sound/SoundSynthesizer.h"
+#include "sound/SoundSynthesizer.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <array>
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Effects.h"
-#include "scene/sound/Noise.h"
-#include "scene/sound/Oscillator.h"
-#include "scene/sound/Partial.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/Effects.h"
+#include "sound/Noise.h"
+#include "sound/Oscillator.h"
+#include "sound/Partial.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

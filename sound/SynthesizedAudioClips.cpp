@@ -1,7 +1,7 @@
-#include "scene/sound/SynthesizedAudioClips.h"
+#include "sound/SynthesizedAudioClips.h"
 
-#include "scene/sound/SoundSynthesizer.h"
-#include "scene/sound/music/Music.h"
+#include "sound/SoundSynthesizer.h"
+#include "sound/music/Music.h"
 
 namespace tumbler {
 

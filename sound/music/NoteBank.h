@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "scene/sound/music/Grid.h"
-#include "scene/sound/music/Pattern.h"
+#include "sound/music/Grid.h"
+#include "sound/music/Pattern.h"
 
 namespace tumbler::synth {
 

@@ -2,7 +2,7 @@
 // A phase-accumulating oscillator. Saw and pulse use polyBLEP corrections at their steps, which keeps
 // the aliasing of bright bass and lead tones below hearing at the music's sample rates.
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

@@ -1,9 +1,9 @@
-#include "scene/sound/music/Song.h"
+#include "sound/music/Song.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

@@ -1,13 +1,13 @@
-#include "scene/sound/music/Voices.h"
+#include "sound/music/Voices.h"
 
 #include <cstddef>
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/OnePole.h"
-#include "scene/sound/Oscillator.h"
-#include "scene/sound/Partial.h"
-#include "scene/sound/SineOscillator.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/OnePole.h"
+#include "sound/Oscillator.h"
+#include "sound/Partial.h"
+#include "sound/SineOscillator.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

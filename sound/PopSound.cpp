@@ -1,11 +1,11 @@
 // The clear sound. The game replays it at pitch 1.6 to 3 as the streak grows, so it is voiced low:
 // heard, it spans roughly 450 Hz to 1.8 kHz and never turns shrill.
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Effects.h"
-#include "scene/sound/Noise.h"
-#include "scene/sound/Oscillator.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/Effects.h"
+#include "sound/Noise.h"
+#include "sound/Oscillator.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

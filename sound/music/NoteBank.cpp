@@ -1,6 +1,6 @@
-#include "scene/sound/music/NoteBank.h"
+#include "sound/music/NoteBank.h"
 
-#include "scene/sound/music/Voices.h"
+#include "sound/music/Voices.h"
 
 namespace tumbler::synth {
 

@@ -1,4 +1,4 @@
-#include "scene/sound/music/DrumPattern.h"
+#include "sound/music/DrumPattern.h"
 
 #include <algorithm>
 

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "scene/sound/music/Grid.h"
-#include "scene/sound/music/Pattern.h"
+#include "sound/music/Grid.h"
+#include "sound/music/Pattern.h"
 
 namespace tumbler::synth {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/music/DrumKit.h"
-#include "scene/sound/music/DrumPattern.h"
-#include "scene/sound/music/Music.h"
-#include "scene/sound/music/NoteBank.h"
-#include "scene/sound/music/Song.h"
-#include "scene/sound/music/Voices.h"
+#include "sound/ClipTools.h"
+#include "sound/music/DrumKit.h"
+#include "sound/music/DrumPattern.h"
+#include "sound/music/Music.h"
+#include "sound/music/NoteBank.h"
+#include "sound/music/Song.h"
+#include "sound/music/Voices.h"
 
 namespace tumbler::synth {
 

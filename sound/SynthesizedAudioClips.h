@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/AudioClip.h"
-#include "scene/sound/SynthesizedClip.h"
+#include "sound/SynthesizedClip.h"
 
 namespace tumbler {
 

@@ -1,12 +1,12 @@
 // The end of a game: a deep boom under a roar of noise that darkens as it dies, with debris
 // crackling through the first half.
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Effects.h"
-#include "scene/sound/Noise.h"
-#include "scene/sound/OnePole.h"
-#include "scene/sound/Oscillator.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/Effects.h"
+#include "sound/Noise.h"
+#include "sound/OnePole.h"
+#include "sound/Oscillator.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

@@ -1,9 +1,9 @@
-#include "scene/sound/ClipTools.h"
+#include "sound/ClipTools.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "scene/sound/SoundSynthesizer.h"
-#include "scene/sound/SynthesizedAudioClips.h"
-#include "scene/sound/music/Music.h"
+#include "sound/SoundSynthesizer.h"
+#include "sound/SynthesizedAudioClips.h"
+#include "sound/music/Music.h"
 
 using namespace tumbler;
 

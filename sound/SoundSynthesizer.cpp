@@ -1,9 +1,9 @@
-#include "scene/sound/SoundSynthesizer.h"
+#include "sound/SoundSynthesizer.h"
 
 #include <array>
 
-#include "scene/sound/Effects.h"
-#include "scene/sound/music/Music.h"
+#include "sound/Effects.h"
+#include "sound/music/Music.h"
 
 namespace tumbler {
 

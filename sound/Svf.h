@@ -2,7 +2,7 @@
 // A state-variable filter in trapezoidal form: stays stable while its cutoff sweeps every sample,
 // which the wobble bass and the noise sweeps do.
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

@@ -2,7 +2,7 @@
 // A sine that dies away exponentially, made by rotating a phasor: one complex multiply per sample,
 // which makes struck-metal and bell tones of many partials cheap.
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

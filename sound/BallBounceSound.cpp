@@ -1,11 +1,11 @@
 // The bounce, heard at every hop at pitch 1.95 to 2.05: a soft low thud voiced an octave down, with a
 // brush of dull noise for the grass. Nothing in it is bright, so a thousand of them do not tire.
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Effects.h"
-#include "scene/sound/Noise.h"
-#include "scene/sound/Oscillator.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/Effects.h"
+#include "sound/Noise.h"
+#include "sound/Oscillator.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

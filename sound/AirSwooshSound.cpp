@@ -1,11 +1,11 @@
 // Air moving past: band-passed noise whose centre and level rise and fall together. The game also
 // plays it at pitch 5 (a quick flick), so everything in it stays below about 4 kHz.
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Effects.h"
-#include "scene/sound/Noise.h"
-#include "scene/sound/OnePole.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/Effects.h"
+#include "sound/Noise.h"
+#include "sound/OnePole.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

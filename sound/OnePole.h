@@ -1,7 +1,7 @@
 #pragma once
 // The cheapest smoothing filter: 6 dB per octave, for gentle tone shaping and control signals.
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

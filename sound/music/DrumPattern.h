@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/sound/music/Grid.h"
-#include "scene/sound/music/Pattern.h"
+#include "sound/music/Grid.h"
+#include "sound/music/Pattern.h"
 
 namespace tumbler::synth {
 

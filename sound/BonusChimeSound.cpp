@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Effects.h"
-#include "scene/sound/Partial.h"
+#include "sound/ClipTools.h"
+#include "sound/Effects.h"
+#include "sound/Partial.h"
 
 namespace tumbler::synth {
 

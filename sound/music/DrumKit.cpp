@@ -1,13 +1,13 @@
-#include "scene/sound/music/DrumKit.h"
+#include "sound/music/DrumKit.h"
 
 #include <array>
 
-#include "scene/sound/ClipTools.h"
-#include "scene/sound/Noise.h"
-#include "scene/sound/OnePole.h"
-#include "scene/sound/Oscillator.h"
-#include "scene/sound/Partial.h"
-#include "scene/sound/Svf.h"
+#include "sound/ClipTools.h"
+#include "sound/Noise.h"
+#include "sound/OnePole.h"
+#include "sound/Oscillator.h"
+#include "sound/Partial.h"
+#include "sound/Svf.h"
 
 namespace tumbler::synth {
 

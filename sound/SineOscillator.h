@@ -2,7 +2,7 @@
 // A steady sine from a rotating phasor: one complex multiply per sample instead of a polynomial,
 // for the sub-bass and vibrato voices that hold one frequency for a whole note.
 
-#include "scene/sound/SynthMath.h"
+#include "sound/SynthMath.h"
 
 namespace tumbler::synth {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/sound/SynthesizedClip.h"
-#include "scene/sound/music/Music.h"
+#include "sound/SynthesizedClip.h"
+#include "sound/music/Music.h"
 
 namespace tumbler {
 
