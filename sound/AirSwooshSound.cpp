@@ -1,5 +1,6 @@
-// Air moving past: band-passed noise whose centre and level rise and fall together. The game also
-// plays it at pitch 5 (a quick flick), so everything in it stays below about 4 kHz.
+// Air moving past: band-passed noise whose centre and level rise and fall together. The game plays
+// it at pitch 1 for a new game and at pitch 5 for a continue, a quick flick: everything in it stays
+// below about 1.5 kHz, so the flick's body lies between 1.5 and 7 kHz rather than in a hiss.
 
 #include "sound/ClipTools.h"
 #include "sound/Effects.h"
@@ -13,8 +14,8 @@ std::vector<float> RenderAirSwoosh(float sampleRate) {
     std::vector<float> out(SampleCount(0.55f, sampleRate));
     Noise noise(53);
     Svf band, top;
-    top.Set(3500.0f, 0.7f, sampleRate);
-    OnePole soften(5000.0f, sampleRate);
+    top.Set(1300.0f, 0.7f, sampleRate);
+    OnePole soften(1800.0f, sampleRate);
     const float n = static_cast<float>(out.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float u = static_cast<float>(i) / n;
@@ -22,13 +23,14 @@ std::vector<float> RenderAirSwoosh(float sampleRate) {
         const float w = u < 0.42f ? u / 0.42f * 0.5f : 0.5f + (u - 0.42f) / 0.58f * 0.5f;
         const float shape = SinTurns(0.5f * w);  // 0 → 1 → 0
         if ((i & 15u) == 0)
-            band.Set(320.0f + 1500.0f * shape, 0.9f, sampleRate);
+            band.Set(260.0f + 900.0f * shape, 1.4f, sampleRate);
         const float x = band.Band(noise.Next());
         out[i] = soften.Low(top.Low(x)) * shape * shape;
     }
     FadeIn(out, SampleCount(0.005f, sampleRate));
     FadeOut(out, SampleCount(0.01f, sampleRate));
-    NormalizePeak(out, -3.0f);
+    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    NormalizePeak(out, -8.0f);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // A new zone: a fast rising major arpeggio of bright, bell-like tones. The game plays it at pitch 2,
 // so it is written an octave low and twice as slow as it is heard, and built from harmonics that
-// stay below 9.5 kHz: doubled, they still fit under the output's Nyquist frequency.
+// stay below 4.5 kHz: doubled, the brightest reach 9 kHz and none turns to a whistle near the top of
+// hearing.
 
 #include <array>
 
@@ -17,7 +18,7 @@ std::vector<float> RenderBonusChime(float sampleRate) {
     // The harmonics of a quarter-duty pulse, the sound of an old console's square channel; its
     // fourth and eighth harmonics are missing.
     constexpr std::array<float, 7> kHarmonics{0.71f, 0.5f, 0.24f, 0.0f, 0.14f, 0.17f, 0.1f};
-    constexpr float kTop = 9500.0f;
+    constexpr float kTop = 4500.0f;
     std::vector<float> out(SampleCount(1.0f, sampleRate));
     for (std::size_t k = 0; k < kNotes.size(); ++k) {
         const bool last = k + 1 == kNotes.size();
@@ -45,7 +46,8 @@ std::vector<float> RenderBonusChime(float sampleRate) {
         }
     }
     FadeOut(out, SampleCount(0.1f, sampleRate));
-    NormalizePeak(out, -3.0f);
+    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    NormalizePeak(out, -12.0f);
     return out;
 }
 

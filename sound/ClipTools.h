@@ -13,6 +13,10 @@ void NormalizePeak(std::vector<float>& samples, float peakDb);
 // Linear ramps: a few milliseconds are enough to keep a cut from clicking.
 void FadeIn(std::vector<float>& samples, std::size_t count);
 void FadeOut(std::vector<float>& samples, std::size_t count);
+// FadeIn(fadeIn) and FadeOut(fadeOut) of a clip of `length` samples, bit for bit, applied to the
+// count samples from `from` on that `out` holds.
+void FadeEnds(float* out, std::size_t from, std::size_t count, std::size_t length, std::size_t fadeIn,
+              std::size_t fadeOut);
 float Peak(const std::vector<float>& samples);
 
 }  // namespace tumbler::synth

@@ -55,7 +55,8 @@ std::vector<float> RenderExplosion(float sampleRate) {
         crackleRate *= crackleDecay;
     }
     FadeOut(out, SampleCount(0.25f, sampleRate));
-    NormalizePeak(out, -1.5f);
+    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    NormalizePeak(out, -7.5f);
     return out;
 }
 

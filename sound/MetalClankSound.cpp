@@ -59,7 +59,8 @@ std::vector<float> RenderMetalClank(float sampleRate) {
     }
     FadeIn(out, SampleCount(0.0007f, sampleRate));
     FadeOut(out, SampleCount(0.05f, sampleRate));
-    NormalizePeak(out, -2.0f);
+    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    NormalizePeak(out, -5.0f);
     return out;
 }
 

@@ -39,7 +39,8 @@ std::vector<float> RenderPop(float sampleRate) {
     }
     FadeIn(out, SampleCount(0.0005f, sampleRate));
     FadeOut(out, SampleCount(0.015f, sampleRate));
-    NormalizePeak(out, -3.0f);
+    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    NormalizePeak(out, -4.0f);
     return out;
 }
 

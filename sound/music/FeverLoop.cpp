@@ -1,6 +1,8 @@
 // The fever loop: G minor at 128 beats per minute, eight bars of four-on-the-floor drums, a fast
 // wobble bass and a lead hook from the first beat, because a fever seldom lasts more than a few
-// seconds. The last bar's fill and riser lead back into its first beat.
+// seconds. The last bar's fill and riser lead back into its first beat. The loop starts and ends
+// at silence: what rings past its end is faded away rather than wrapped round, so neither the first
+// play nor any repeat can click.
 
 #include <algorithm>
 #include <array>
@@ -50,7 +52,7 @@ constexpr Note kHookEnd[] = {
 // The loop as placed, ready to mix: its sounds, the song and the mix settings.
 struct FeverPiece {
     explicit FeverPiece(int sampleRate)
-        : grid{sampleRate, 128}, kit(grid.Rate(), 16.0f * grid.StepSeconds(), false), bank(grid), song(grid, kBars, true) {
+        : grid{sampleRate, 128}, kit(grid.Rate(), 16.0f * grid.StepSeconds(), false), bank(grid), song(grid, kBars, false) {
         using B = Song::Bus;
         const float rate = grid.Rate();
         beat = bank.Flatten(MakeDrumPattern({{&kit.kick, "x...x...x...x...", 0.75f, true},
@@ -89,7 +91,12 @@ struct FeverPiece {
         song.PlaceSound(kit.riser, kBars - 1, 0, B::Dry, 0.25f);
         mix.duckDepth = 0.6f;
         mix.drive = 0.85f;
+        // The game plays it at twice the main track's volume.
+        mix.ceiling = 0.42f;
     }
+    std::size_t FadeInSamples() const { return SampleCount(0.002f, grid.Rate()); }
+    std::size_t FadeOutSamples() const { return SampleCount(0.01f, grid.Rate()); }
+
     FeverPiece(const FeverPiece&) = delete;
     FeverPiece& operator=(const FeverPiece&) = delete;
 
@@ -125,6 +132,7 @@ public:
             std::copy_n(block_.data() + offset, n, out + k);
             k += n;
         }
+        FadeEnds(out, from, count, length_, piece_->FadeInSamples(), piece_->FadeOutSamples());
     }
 
 private:
@@ -140,7 +148,10 @@ private:
 
 std::vector<float> RenderFeverLoop(int sampleRate) {
     const FeverPiece piece(sampleRate);
-    return piece.song.Render(piece.mix);
+    std::vector<float> out = piece.song.Render(piece.mix);
+    FadeIn(out, piece.FadeInSamples());
+    FadeOut(out, piece.FadeOutSamples());
+    return out;
 }
 
 std::unique_ptr<PieceReader> OpenFeverLoop(int sampleRate) {

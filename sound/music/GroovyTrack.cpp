@@ -246,7 +246,7 @@ struct GroovyPiece {
             }
         }
         mix.duckDepth = 0.55f;
-        mix.drive = 0.75f;
+        mix.drive = 1.4f;
     }
     GroovyPiece(const GroovyPiece&) = delete;
     GroovyPiece& operator=(const GroovyPiece&) = delete;
@@ -294,12 +294,7 @@ public:
             k += n;
         }
         // The fades as the whole render applies them, in the same order.
-        const std::size_t fadeIn = std::min(piece_->FadeInSamples(), length_);
-        const std::size_t fadeOut = std::min(piece_->FadeOutSamples(), length_);
-        for (std::size_t i = from; i < std::min(from + count, fadeIn); ++i)
-            out[i - from] *= static_cast<float>(i) / static_cast<float>(fadeIn);
-        for (std::size_t i = std::max(from, length_ - fadeOut); i < from + count; ++i)
-            out[i - from] *= static_cast<float>(fadeOut - 1 - (i - (length_ - fadeOut))) / static_cast<float>(fadeOut);
+        FadeEnds(out, from, count, length_, piece_->FadeInSamples(), piece_->FadeOutSamples());
     }
 
 private:

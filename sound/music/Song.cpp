@@ -42,7 +42,8 @@ void Song::PlaceSound(std::span<const float> sound, int bar, double step, Bus bu
 
 Song::Mixer::Mixer(const Song& song, const Mix& mix)
     : song_(song), mix_(mix), kicks_(song.kicks_.begin(), song.kicks_.end()), segments_(song.segments_),
-      ducked_(kBlock), dry_(kBlock), gains_(kBlock) {
+      ducked_(kBlock + kWarmUp), dry_(kBlock + kWarmUp), gains_(kBlock + kWarmUp),
+      master_(kBlock + kWarmUp) {
     const float rate = song.grid_.Rate();
     std::sort(kicks_.begin(), kicks_.end());
     kicks_.erase(std::unique(kicks_.begin(), kicks_.end()), kicks_.end());
@@ -85,6 +86,26 @@ std::size_t Song::Mixer::RenderBlock(std::size_t index, float* out) {
     if (start >= length)
         return 0;
     const std::size_t count = std::min(kBlock, length - start);
+    const std::size_t warm = std::min(start, kWarmUp);
+    MixRange(start - warm, warm + count, master_.data());
+    // A one-pole DC blocker from rest at the start of the warm-up, ahead of the saturation, so that
+    // the ceiling still bounds every peak and the symmetric curve makes no DC of its own.
+    const float keep = 1.0f - 2.0f * kPi * mix_.highPassHz / song_.grid_.Rate();
+    const float drive = mix_.drive;
+    const float ceiling = mix_.ceiling;
+    float x1 = 0.0f, y1 = 0.0f;
+    for (std::size_t i = 0; i < warm + count; ++i) {
+        const float x = master_[i];
+        const float y = x - x1 + keep * y1;
+        x1 = x;
+        y1 = y;
+        if (i >= warm)
+            out[i - warm] = ceiling * SoftClip(drive * y);
+    }
+    return count;
+}
+
+void Song::Mixer::MixRange(std::size_t start, std::size_t count, float* out) {
     const auto duckLength = static_cast<std::int64_t>(duck_.size());
     std::fill(ducked_.begin(), ducked_.end(), 0.0f);
     std::fill(dry_.begin(), dry_.end(), 0.0f);
@@ -143,11 +164,8 @@ std::size_t Song::Mixer::RenderBlock(std::size_t index, float* out) {
         i = end;
     }
 
-    const float drive = mix_.drive;
-    const float ceiling = mix_.ceiling;
     for (std::size_t i = 0; i < count; ++i)
-        out[i] = ceiling * SoftClip(drive * (ducked_[i] * gains[i] + dry_[i]));
-    return count;
+        out[i] = ducked_[i] * gains[i] + dry_[i];
 }
 
 std::vector<float> Song::Render(const Mix& mix) const {

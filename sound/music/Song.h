@@ -32,6 +32,8 @@ public:
         float duckRelease = 0.14f;  // seconds for it to come back
         float drive = 1.2f;         // into the master saturation
         float ceiling = 0.84f;      // what the saturation's full scale maps to: -1.5 dBFS
+        // The master's high-pass: no DC, nothing below hearing for a speaker to push.
+        float highPassHz = 20.0f;
     };
 
     Song(const Grid& grid, int bars, bool loops);
@@ -48,6 +50,9 @@ public:
     // The mix block by block, each one on its own and bit for bit what Render makes of it, so that a
     // player can render only the part it is about to play. The song must outlive it.
     static constexpr std::size_t kBlock = 8192;
+    // The master high-pass of a block starts from rest this many samples before the block, so each
+    // block still stands on its own: the filter forgets its start in a few hundred samples.
+    static constexpr std::size_t kWarmUp = 2048;
     class Mixer {
     public:
         Mixer(const Song& song, const Mix& mix);
@@ -57,6 +62,9 @@ public:
         std::size_t RenderBlock(std::size_t index, float* out);
 
     private:
+        // The mix of samples [start, start + count) ahead of the master, count at most kBlock + kWarmUp.
+        void MixRange(std::size_t start, std::size_t count, float* out);
+
         const Song& song_;
         Mix mix_;
         std::vector<std::int64_t> kicks_;
@@ -65,7 +73,7 @@ public:
         std::int64_t initialLast_ = 0, initialPrevious_ = 0;
         std::vector<struct Segment> segments_;
         std::size_t longest_ = 0;
-        std::vector<float> ducked_, dry_, gains_;
+        std::vector<float> ducked_, dry_, gains_, master_;
     };
 
 private:
