@@ -1,7 +1,9 @@
 #include "sound/SoundSynthesizer.h"
 
+#include <algorithm>
 #include <array>
 
+#include "sound/ClipTools.h"
 #include "sound/Effects.h"
 #include "sound/music/Music.h"
 
@@ -13,16 +15,35 @@ using Renderer = std::vector<float> (*)(float sampleRate);
 struct Effect {
     std::string_view name;
     Renderer render;
+    float seconds;  // what the renderer makes, so that a clip's length is known before it is made
 };
 constexpr std::array<Effect, 7> kEffects{{
-    {"pop", synth::RenderPop},
-    {"soccer-ball-bounce-grass", synth::RenderBallBounce},
-    {"metal-car-trunk-hit", synth::RenderMetalClank},
-    {"huge-explosion", synth::RenderExplosion},
-    {"slow-air-swoosh", synth::RenderAirSwoosh},
-    {"analog-game-collecting-bonus", synth::RenderBonusChime},
-    {"fireball-pass", synth::RenderFireballPass},
+    {"pop", synth::RenderPop, 0.08f},
+    {"soccer-ball-bounce-grass", synth::RenderBallBounce, 0.24f},
+    {"metal-car-trunk-hit", synth::RenderMetalClank, 0.5f},
+    {"huge-explosion", synth::RenderExplosion, 1.15f},
+    {"slow-air-swoosh", synth::RenderAirSwoosh, 0.55f},
+    {"analog-game-collecting-bonus", synth::RenderBonusChime, 1.0f},
+    {"fireball-pass", synth::RenderFireballPass, 1.1f},
 }};
+
+// An effect made on its first read: a run that never plays it never pays for it.
+class EffectReader : public synth::PieceReader {
+public:
+    explicit EffectReader(const Effect& effect)
+        : effect_(effect), length_(synth::SampleCount(effect.seconds, static_cast<float>(kEffectSampleRate))) {}
+    std::size_t Length() const override { return length_; }
+    void Read(std::size_t from, float* out, std::size_t count) override {
+        if (samples_.empty())
+            samples_ = effect_.render(static_cast<float>(kEffectSampleRate));
+        std::copy_n(samples_.data() + from, count, out);
+    }
+
+private:
+    const Effect& effect_;
+    std::size_t length_;
+    std::vector<float> samples_;
+};
 
 constexpr std::string_view kMainTrack = "Groovy-Dubstep-Music";
 constexpr std::string_view kFeverTrack = "Modern-Digital-Dubstep-15-Sec-Mix";
@@ -63,6 +84,14 @@ SynthesizedClip Synthesize(std::string_view name) {
         clip.samples = synth::RenderFeverLoop(kMusicSampleRate);
     }
     return clip;
+}
+
+std::unique_ptr<synth::PieceReader> OpenEffect(std::string_view name) {
+    for (const Effect& e : kEffects) {
+        if (e.name == name)
+            return std::make_unique<EffectReader>(e);
+    }
+    return nullptr;
 }
 
 std::unique_ptr<synth::PieceReader> OpenMusic(std::string_view name) {

@@ -26,5 +26,8 @@ SynthesizedClip Synthesize(std::string_view name);
 // A music clip's reader, which mixes it where it is read, bit for bit what Synthesize gives; none
 // for any other name.
 std::unique_ptr<synth::PieceReader> OpenMusic(std::string_view name);
+// An effect's reader, of the effect's length at once, which makes the effect on its first read, bit
+// for bit what Synthesize gives; none for any other name.
+std::unique_ptr<synth::PieceReader> OpenEffect(std::string_view name);
 
 }  // namespace tumbler

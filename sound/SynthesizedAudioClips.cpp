@@ -35,12 +35,15 @@ std::vector<std::shared_ptr<const AudioClip>> SynthesizeAudioClips(const std::ve
     clips.reserve(names.size());
     for (const std::string& name : names) {
         // The music is minutes long: streamed, so that neither the start-up nor the memory pays
-        // for what has not been played (a headless run never plays it at all).
+        // for what has not been played (a headless run never plays it at all). The effects are
+        // made when a sound device first reads them, which is after the first frame.
         if (std::unique_ptr<synth::PieceReader> piece = OpenMusic(name)) {
             clips.push_back(StreamedClip(name, std::move(piece), kMusicSampleRate));
-            continue;
+        } else if (std::unique_ptr<synth::PieceReader> effect = OpenEffect(name)) {
+            clips.push_back(StreamedClip(name, std::move(effect), kEffectSampleRate));
+        } else {
+            clips.push_back(MakeAudioClip(Synthesize(name)));
         }
-        clips.push_back(MakeAudioClip(Synthesize(name)));
     }
     return clips;
 }

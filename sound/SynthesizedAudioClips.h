@@ -11,8 +11,9 @@
 namespace tumbler {
 
 std::shared_ptr<const AudioClip> MakeAudioClip(SynthesizedClip clip);
-// One clip per name, in the order given; see SoundSynthesizer.h for the names. The music clips are
-// streamed (AudioClip::Read mixes them where they are read); the effects hold their samples.
+// One clip per name, in the order given; see SoundSynthesizer.h for the names. Every clip is
+// streamed: the music mixed where it is read (AudioClip::Read), each effect made whole on its first
+// read. Making the clips costs nothing; the sound device pays for what it plays, when it plays it.
 std::vector<std::shared_ptr<const AudioClip>> SynthesizeAudioClips(const std::vector<std::string>& names);
 
 }  // namespace tumbler

@@ -164,18 +164,18 @@ TEST(SoundSynthesizer, BuildsEngineClips) {
     EXPECT_GT(clips[0]->Length(), 0.4f);
 }
 
-// The music is streamed: a clip of the right length that holds no samples, mixed where it is read,
-// bit for bit the whole render, however it is read: in pieces across block edges, backwards, across
-// the main track's rewind point and its fades.
-TEST(SoundSynthesizer, TheMusicStreamsTheSamplesOfItsWholeRender) {
-    const auto clips = SynthesizeAudioClips(MusicClipNames());
-    ASSERT_EQ(clips.size(), 2u);
+// Every clip is streamed: a clip of the right length that holds no samples, the music mixed where it
+// is read and an effect made on its first read, bit for bit the whole render, however it is read: in
+// pieces across block edges, backwards, across the main track's rewind point and its fades.
+TEST(SoundSynthesizer, EveryClipStreamsTheSamplesOfItsWholeRender) {
+    const auto clips = SynthesizeAudioClips(ClipNames());
+    ASSERT_EQ(clips.size(), ClipNames().size());
     for (const auto& clip : clips) {
         SCOPED_TRACE(clip->Name());
         const std::vector<float>& whole = Clip(clip->Name()).samples;
         ASSERT_TRUE(clip->Streamed());
         EXPECT_TRUE(clip->FloatSamples().empty());
-        EXPECT_EQ(clip->SampleRate(), kMusicSampleRate);
+        EXPECT_EQ(clip->SampleRate(), Clip(clip->Name()).sampleRate);
         ASSERT_EQ(clip->SampleCount(), whole.size());
         EXPECT_FLOAT_EQ(clip->Length(), Clip(clip->Name()).Seconds());
 
@@ -188,7 +188,7 @@ TEST(SoundSynthesizer, TheMusicStreamsTheSamplesOfItsWholeRender) {
                                 {rewind - 500, 1000}, {n - 9000, 9000},    {3 * 8192 - 7, 8192 + 14},
                                 {100, 1},             {n - 1, 1}};
         for (const Piece& p : pieces) {
-            if (p.from + p.count > n)
+            if (p.count > n || p.from > n - p.count)  // also what wrapped below zero for a short clip
                 continue;
             std::vector<float> got(p.count);
             clip->Read(p.from, got);
