@@ -186,9 +186,11 @@ double EnergyShare(std::span<const double> signal, int rate, double lowHz, doubl
 }
 
 double WorstDc(std::span<const double> signal, int rate, double seconds) {
-    const auto window = std::min(signal.size(), std::max<std::size_t>(1, static_cast<std::size_t>(seconds * rate)));
+    const auto window =
+        std::min(signal.size(), std::max<std::size_t>(1, static_cast<std::size_t>(seconds * rate)));
     double worst = 0.0;
-    for (std::size_t start = 0; start + window <= signal.size() && window > 0; start += std::max<std::size_t>(1, window / 2)) {
+    for (std::size_t start = 0; start + window <= signal.size() && window > 0;
+         start += std::max<std::size_t>(1, window / 2)) {
         double sum = 0.0;
         for (std::size_t i = start; i < start + window; ++i)
             sum += signal[i];

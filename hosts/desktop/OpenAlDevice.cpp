@@ -34,18 +34,9 @@ std::vector<std::int16_t> ToInt16(const std::vector<float>& samples) {
     return out;
 }
 
-// A streamed clip read through, a block at a time, straight into the buffer's format.
-std::vector<std::int16_t> ToInt16(const AudioClip& clip) {
-    std::vector<std::int16_t> out(clip.SampleCount());
-    std::vector<float> block(8192);
-    for (std::size_t at = 0; at < out.size(); at += block.size()) {
-        const std::size_t n = std::min(block.size(), out.size() - at);
-        clip.Read(at, std::span<float>(block.data(), n));
-        for (std::size_t i = 0; i < n; ++i)
-            out[at + i] = ToInt16(block[i]);
-    }
-    return out;
-}
+// Samples of streamed clips read per frame: some milliseconds of synthesis on the web, and every
+// effect whole within the first few frames, long before the first bounce.
+constexpr std::size_t kReadPerFrame = 65536;
 
 }  // namespace
 
@@ -110,18 +101,25 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     auto it = buffers_.find(clip.get());
     if (it != buffers_.end())
         return it->second.buffer;
+    if (clip->Streamed()) {
+        const bool queued = std::any_of(pending_.begin(), pending_.end(),
+                                        [&](const PendingClip& p) { return p.clip == clip; });
+        if (!queued)
+            pending_.push_back({clip, std::vector<std::int16_t>(clip->SampleCount()), 0});
+        return 0;
+    }
+    // Sixteen-bit mono is the one format every OpenAL, the web's included, takes.
+    if (clip->SampleFormat() == AudioClip::Format::Int16)
+        return MakeBuffer(clip, clip->Int16Samples());
+    return MakeBuffer(clip, ToInt16(clip->FloatSamples()));
+}
+
+unsigned OpenAlDevice::MakeBuffer(const std::shared_ptr<const AudioClip>& clip,
+                                  const std::vector<std::int16_t>& samples) {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    // Sixteen-bit mono is the one format every OpenAL, the web's included, takes.
-    if (clip->SampleFormat() == AudioClip::Format::Int16) {
-        const auto& s = clip->Int16Samples();
-        alBufferData(buffer, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2),
-                     clip->SampleRate());
-    } else {
-        auto s = clip->Streamed() ? ToInt16(*clip) : ToInt16(clip->FloatSamples());
-        alBufferData(buffer, AL_FORMAT_MONO16, s.data(), static_cast<ALsizei>(s.size() * 2),
-                     clip->SampleRate());
-    }
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * 2),
+                 clip->SampleRate());
     if (alGetError() != AL_NO_ERROR) {
         log_.Write("Audio: OpenAL refused the clip \"" + clip->Name() + "\"");
         alDeleteBuffers(1, &buffer);
@@ -129,6 +127,34 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     }
     buffers_[clip.get()] = {clip, buffer};
     return buffer;
+}
+
+void OpenAlDevice::ReadPending() {
+    std::size_t budget = kReadPerFrame;
+    std::vector<float>& block = readBlock_;
+    while (budget > 0 && !pending_.empty()) {
+        PendingClip& p = pending_.front();
+        const std::size_t n = std::min(budget, p.samples.size() - p.read);
+        block.resize(kReadPerFrame);  // once: later frames reuse it
+        p.clip->Read(p.read, std::span<float>(block.data(), n));
+        for (std::size_t i = 0; i < n; ++i)
+            p.samples[p.read + i] = ToInt16(block[i]);
+        p.read += n;
+        budget -= n;
+        if (p.read < p.samples.size())
+            break;
+        const PendingClip done = std::move(p);
+        pending_.erase(pending_.begin());
+        const unsigned buffer = MakeBuffer(done.clip, done.samples);
+        // The sources that wait for it get it now, and those the engine plays start where it is.
+        for (auto& [source, al] : sources_) {
+            if (source->Clip() != done.clip)
+                continue;
+            alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer));
+            if (source->IsPlaying())
+                StartAt(*source, al);
+        }
+    }
 }
 
 void OpenAlDevice::AttachClip(const AudioSource& source, unsigned al) {
@@ -221,11 +247,14 @@ void OpenAlDevice::OnSourceChanged(AudioSource& source, AudioSourceChange change
 }
 
 void OpenAlDevice::Sync() {
+    ReadPending();
     if (++frame_ % kSyncEveryFrames != 0)
         return;
     for (auto& [source, al] : sources_) {
         if (!source->IsPlaying() || !(source->Pitch() > 0.0f))
             continue;
+        if (source->Clip() && !buffers_.contains(source->Clip().get()))
+            continue;  // still being read
         ALint state = 0;
         alGetSourcei(al, AL_SOURCE_STATE, &state);
         float offset = 0.0f;

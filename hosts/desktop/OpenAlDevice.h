@@ -1,12 +1,17 @@
 #pragma once
 // The engine's audio sources made audible through OpenAL: one AL source per engine source, mirroring
 // play, stop, volume, pitch, looping and seeks, and one AL buffer per clip, made when a clip is
-// first given to a source. The engine's sources keep their own clocks; once in a while the device
-// nudges an AL source back onto its engine source's time, so the music never drifts from the game.
+// first given to a source. A streamed clip (the synthesised sounds) is read into its buffer a slice
+// per frame instead, so that no frame waits for minutes of music to be made; its sources start once
+// it is whole, at their engine time. The engine's sources keep their own clocks; once in a while the
+// device nudges an AL source back onto its engine source's time, so the music never drifts from the
+// game.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 
@@ -21,8 +26,10 @@ public:
     static std::unique_ptr<OpenAlDevice> Open(World& world, const char* deviceName = nullptr);
     ~OpenAlDevice() override;
 
-    // Once per frame, after the world's step.
+    // Once per frame, after the world's step: reads the next slice of the streamed clips.
     void Sync();
+    // Streamed clips not yet read whole.
+    std::size_t PendingClips() const { return pending_.size(); }
 
     const std::string& DeviceName() const { return name_; }
 
@@ -51,6 +58,9 @@ private:
     void AttachClip(const AudioSource& source, unsigned al);
     void ApplyPitch(const AudioSource& source, unsigned al);
     void StartAt(const AudioSource& source, unsigned al);
+    unsigned MakeBuffer(const std::shared_ptr<const AudioClip>& clip,
+                        const std::vector<std::int16_t>& samples);
+    void ReadPending();
 
     struct ClipBuffer {
         std::shared_ptr<const AudioClip> clip;  // kept so the key cannot be reused while mapped
@@ -62,6 +72,13 @@ private:
     std::string name_;
     std::unordered_map<const AudioSource*, unsigned> sources_;
     std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
+    struct PendingClip {
+        std::shared_ptr<const AudioClip> clip;
+        std::vector<std::int16_t> samples;
+        std::size_t read = 0;
+    };
+    std::vector<PendingClip> pending_;  // in the order they were asked for: the effects come first
+    std::vector<float> readBlock_;
     int frame_ = 0;
 };
 

@@ -157,7 +157,7 @@ void WebHost::Gesture() {
     audioTried_ = true;
     // The context is made inside the gesture, which some browsers insist on, at the end of the first
     // press, so the frame that answers the press itself is not held up; the sources move over to it
-    // after the next frame is drawn (handing them their clips takes a while).
+    // after the next frame is drawn; the device then reads their clips a slice per frame.
     if (auto device = OpenAlDevice::Open(world_)) {
         openedAudio_ = std::move(device);
         tumbler_page_mark("audio");

@@ -70,7 +70,8 @@ TEST(ClipMeter, MeasuresKnownSignals) {
     // Played an octave up, a tone doubles and halves its length; the volume scales it.
     std::vector<float> tone(22050);
     for (std::size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 300.0 * static_cast<double>(i) / 22050));
+        tone[i] = static_cast<float>(
+            0.5 * std::sin(2.0 * std::numbers::pi * 300.0 * static_cast<double>(i) / 22050));
     const std::vector<double> up = AsPlayed(tone, 22050, 0.5f, 2.0f);
     EXPECT_NEAR(static_cast<double>(up.size()) / kOutputRate, 0.5, 1e-3);
     EXPECT_GT(EnergyShare(up, kOutputRate, 550.0, 650.0), 0.98);

@@ -136,6 +136,12 @@ async function firstVisit(browser, server) {
     await page.waitForFunction(() => !navigator.serviceWorker || !!navigator.serviceWorker.controller, null, { timeout: WAIT_MS });
     await page.waitForTimeout(300);
     figures.bytes = server.stats.bytesSent() - before;
+    // The first touch starts the sound: the audio context, the sources handed over, the clips read.
+    await page.waitForTimeout(Math.max(0, 1500 - (await page.evaluate(() => performance.now() - window.__measure.down))));
+    figures.afterTouch = await page.evaluate(() => {
+      const m = window.__measure;
+      return m.longTasks.filter(([start]) => start >= m.down && start < m.down + 1500).reduce((a, [, d]) => Math.max(a, d), 0);
+    });
     return { context, page, figures };
   } catch (e) {
     await context.close();
@@ -222,6 +228,7 @@ async function main() {
     ['playable, warm (ms)', (r) => pair(stats(r.warm.map((x) => x.playable)))],
     ['longest main-thread task until playable, cold (ms)', (r) => pair(stats(r.cold.map((x) => x.longest)))],
     ['first touch to the frame that answers it, cold (ms)', (r) => pair(stats(r.cold.map((x) => x.touch)))],
+    ['longest main-thread task in the 1.5 s after the first touch (the sound starts), cold (ms)', (r) => pair(stats(r.cold.map((x) => x.afterTouch)))],
     ['first visit, brotli (bytes)', (r) => pair(stats(r.cold.map((x) => x.bytes)))],
     ['first visit, gzip only (bytes)', (r) => pair(stats(r.gzipBytes))],
     ['frames per second while held', (r) => (r.fill ? r.fill.fps.toFixed(1) : 'n/a')],

@@ -3,7 +3,8 @@
 #   tools/web/measure.sh                                     this tree's build (built first)
 #   tools/web/measure.sh --site before=DIR --site after=build/web/site [--runs 5]
 # headless Chromium on a 412 x 915 viewport at DPR 2.625: first frame, playable (the ball moves) and
-# the longest main-thread task, min / median over 5 cold and 5 warm loads, the first visit's bytes with
+# the longest main-thread task (until playable, and in the 1.5 s after the first touch, which starts
+# the sound), min / median over 5 cold and 5 warm loads, the first visit's bytes with
 # brotli and with gzip only, and the frames per second while the screen is held. Several sites are
 # measured turn about, so a loaded machine weighs on each alike.
 set -euo pipefail

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 #include "DesktopTestSupport.h"
 #include "hosts/desktop/OpenAlDevice.h"
+#include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
 
 namespace tumbler {
@@ -20,6 +22,17 @@ std::shared_ptr<const AudioClip> Tone(const char* name, float seconds) {
     }
     return std::make_shared<AudioClip>(name, std::move(samples), rate);
 }
+
+// A clip made as it is read, as the synthesised sounds are.
+class ToneStream : public AudioStream {
+public:
+    void Read(std::size_t from, std::span<float> out) override {
+        reads++;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = 0.5f * std::sin(static_cast<float>(from + i) * 0.05f);
+    }
+    int reads = 0;
+};
 
 class OpenAlDeviceTest : public ::testing::Test {
 protected:
@@ -126,6 +139,35 @@ TEST_F(OpenAlDeviceTest, ADestroyedSourceLeavesOpenAl) {
     world_.Step(1.0f / 60.0f);
     EXPECT_FALSE(device_->StateOf(*address).exists);
     EXPECT_TRUE(device_->Sources().empty());
+}
+
+// Minutes of streamed music are not read in one frame: a slice per frame, and the source that plays
+// it starts once it is whole, where the engine's clock has got to.
+TEST_F(OpenAlDeviceTest, AStreamedClipIsReadASlicePerFrameAndItsSourceStartsWhenWhole) {
+    auto stream = std::make_shared<ToneStream>();
+    const std::size_t count = 22050 * 10;
+    auto clip = std::make_shared<const AudioClip>("music", count, 22050, stream);
+    AudioSource& s = MakeSource(clip);
+    s.Play();
+    EXPECT_FALSE(device_->StateOf(s).hasClip);
+    EXPECT_EQ(device_->PendingClips(), 1u);
+    EXPECT_EQ(stream->reads, 0);
+    int frames = 0;
+    while (device_->PendingClips() > 0 && frames < 100) {
+        world_.Step(1.0f / 60.0f);
+        device_->Sync();
+        ++frames;
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(device_->PendingClips(), 0u);
+    const auto state = device_->StateOf(s);
+    EXPECT_TRUE(state.hasClip);
+    EXPECT_TRUE(state.playing);
+    EXPECT_NEAR(state.offset, s.Time(), 0.05f);
+    // A second source of the same clip shares the buffer at once.
+    AudioSource& again = MakeSource(clip);
+    EXPECT_TRUE(device_->StateOf(again).hasClip);
+    EXPECT_EQ(device_->BufferCount(), 1u);
 }
 
 }  // namespace
