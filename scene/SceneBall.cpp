@@ -76,6 +76,14 @@ Player& BuildBall(World& world, const Tuning& tuning, SceneNode& gameNode) {
     glowSprite.size = {1.7f, 1.7f};
     glow.AddComponent<LookAtCamera>();
     ball.m_whiteGlow = &glow;
+    // The rim lies in the glow's plane, through the sphere's centre, so the sphere hides all of it but
+    // the band around its outline; as the glow's child it goes with the glow when the ball bursts.
+    SceneNode& rim = world.CreateNode("Rim", &glow);
+    auto& rimSprite = rim.AddComponent<SpriteDisplay>();
+    rimSprite.sprite = Ring(128, 0.2f, "Rim");
+    rimSprite.material = spriteMaterial;
+    rimSprite.tint = tuning.ballRimColor;
+    rimSprite.size = {1.18f / 1.2f, 1.18f / 1.2f};
 
     // The shadow lies flat; the ball places and sizes it from its ray.
     SceneNode& shadow = world.CreateNode("Shadow", &gameNode);
