@@ -26,9 +26,10 @@ struct ParticlePreset {
     int maxParticles = 64;
     ColorF startColor = ColorF::White();
     ColorF endColor = ColorF::White().WithAlpha(0.0f);
-    // Fire and light add to what is behind them instead of covering it.
+    // Light adds to what is behind it instead of covering it.
     bool additive = false;
-    // A smaller, hotter quad inside each particle (coreSize a part of its size; 0 draws none).
+    // A smaller, hotter quad inside each particle, always added (coreSize a part of its size; 0 draws
+    // none).
     float coreSize = 0.0f;
     ColorF coreColor = ColorF::White();
 };

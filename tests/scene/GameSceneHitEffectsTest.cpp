@@ -3,7 +3,9 @@
 // motion keeps the banner and the punch and leaves out the full-screen flashes.
 
 #include "GameSceneWorld.h"
+#include "platform/SpriteDisplay.h"
 #include "platform/ui/Image.h"
+#include "scene/BallTrail.h"
 #include "scene/HitEffects.h"
 #include "tower/LookSettings.h"
 
@@ -106,6 +108,29 @@ TEST(GameSceneHitEffects, ANewZoneHidesItsCutUnderAFlashAndShowsItsBanner) {
         EXPECT_FALSE(banner.ActiveSelf());
         EXPECT_EQ(FlashAlpha(w), 0.0f);
     }
+}
+
+
+// The trail reaches back along the ball's way over its time: a smash's 40 units a second give about
+// 6 units, drawn; a ball at rest gives none, and nothing is drawn.
+TEST(GameSceneHitEffects, TheTrailStretchesWithTheBallsSpeedAndVanishesAtRest) {
+    GameSceneWorld w;
+    ASSERT_TRUE(w.Ready());
+    w.Frame();
+    SceneNode& trailNode = Named(w, "Trail");
+    const BallTrail& trail = *trailNode.GetComponent<BallTrail>();
+    const SpriteDisplay& sprite = *trailNode.GetComponent<SpriteDisplay>();
+    EXPECT_EQ(sprite.tint.a, 0.0f) << "the ball waits for the level";
+    w.RetypeTower(0);
+    ASSERT_TRUE(w.UntilRising());
+    w.Press();
+    ASSERT_TRUE(w.FramesUntil([&] { return w.game->Points() == 3; }, 120));
+    EXPECT_GT(trail.Length(), 0.8f * 40.0f * BallTrail::kSeconds);
+    EXPECT_LE(trail.Length(), 40.0f * BallTrail::kSeconds + 0.01f);
+    EXPECT_FLOAT_EQ(sprite.tint.a, BallTrail::kAlpha);
+    // The streak stands above the falling ball.
+    EXPECT_GT(trailNode.Position().y, w.ball->Node().Position().y + 1.0f);
+    w.Release();
 }
 
 }  // namespace
