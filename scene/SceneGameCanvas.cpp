@@ -142,7 +142,7 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
 
     // Between the top row and the meter, clear of the ball bouncing on the top slice below.
     SceneNode& logo = ui.Rect(canvasNode, "Logo", Anchor::Top(), {560, 110}, {0, -90});
-    ui.Label(logo, "TUMBLER", 84, ColorF::White());
+    ui.Label(logo, "TUMBLER", 76, ColorF::White());
     game.m_logo = &logo;
 
     SceneNode& prompt = ui.Rect(canvasNode, "TapToPlay", Anchor::Bottom(), {560, 100}, {0, 300});
