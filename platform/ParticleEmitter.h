@@ -56,6 +56,13 @@ struct ParticleEmitterSettings {
     ColorF colorOverLifeEnd = ColorF::White();
     float sizeOverLifeStart = 1.0f;
     float sizeOverLifeEnd = 1.0f;
+
+    // How the renderer draws the particles: added to what is behind them (light) instead of over it;
+    // and, when coreSize is above 0, each with a smaller hot core of that part of its size, in
+    // coreColor faded with the particle, always added (a flame's body covers, its core glows).
+    bool additive = false;
+    float coreSize = 0.0f;
+    ColorF coreColor = ColorF::White();
 };
 
 class ParticleEmitter : public Component, public ParticleEmitterSettings {

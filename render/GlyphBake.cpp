@@ -19,6 +19,10 @@ constexpr float kBakePixels = 32.0f;
 constexpr int kPadding = 5;  // 0.16 em of distances around each glyph, which the text's shadow reads
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistanceScale = 128.0f / kPadding;
+// The outline is baked this many pixels outside the font's own, so the text is drawn a weight heavier
+// than the face's boldest (a display weight for the points); the advances grow by as much on each side.
+constexpr float kEmbolden = 1.0f;
+constexpr unsigned char kBakedOnEdge = static_cast<unsigned char>(kOnEdge + kEmbolden * kDistanceScale);
 
 struct Baked {
     unsigned char* pixels = nullptr;
@@ -63,7 +67,7 @@ bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, Glyp
     std::vector<stbrp_rect> rects;
     for (std::size_t i = 0; i < count; ++i) {
         Baked& b = baked[i];
-        b.pixels = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(first + i), kPadding, kOnEdge,
+        b.pixels = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(first + i), kPadding, kBakedOnEdge,
                                          kDistanceScale, &b.w, &b.h, &b.xoff, &b.yoff);
         if (b.pixels == nullptr)
             continue;
@@ -108,7 +112,7 @@ bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, Glyp
     for (std::size_t i = 0; i < count; ++i) {
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&info, static_cast<int>(first + i), &advance, &bearing);
-        out.glyphs[i].advance = static_cast<float>(advance) * scale * emPerPixel;
+        out.glyphs[i].advance = (static_cast<float>(advance) * scale + 2.0f * kEmbolden) * emPerPixel;
         if (baked[i].pixels != nullptr)
             stbtt_FreeSDF(baked[i].pixels, nullptr);
     }

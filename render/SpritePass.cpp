@@ -64,6 +64,7 @@ void SpritePass::Draw(const ViewState& view, TextureCache& textures, FrameStats&
     }
     const unsigned disc = textures.SoftDisc();
     for (ParticleEmitter* e : emitters_) {
+        const Material::Blend blend = e->additive ? Material::Blend::Additive : Material::Blend::Alpha;
         for (const ParticleEmitter::Particle& p : e->Particles()) {
             if (p.color.a <= 0.0f || p.size <= 0.0f)
                 continue;
@@ -74,7 +75,17 @@ void SpritePass::Draw(const ViewState& view, TextureCache& textures, FrameStats&
                                       {center + r + u, {1.0f, 0.0f}},
                                       {center + r - u, {1.0f, 1.0f}},
                                       {center - r - u, {0.0f, 1.0f}}};
-            batch_.Add(c, p.color, disc, QuadBatch::kImage, Material::Blend::Alpha);
+            batch_.Add(c, p.color, disc, QuadBatch::kImage, blend);
+            if (e->coreSize > 0.0f) {
+                const float k = e->coreSize;
+                const Vec3 cr = r * k, cu = u * k;
+                QuadBatch::Corner core[4] = {{center - cr + cu, {0.0f, 0.0f}},
+                                             {center + cr + cu, {1.0f, 0.0f}},
+                                             {center + cr - cu, {1.0f, 1.0f}},
+                                             {center - cr - cu, {0.0f, 1.0f}}};
+                batch_.Add(core, e->coreColor.WithAlpha(e->coreColor.a * p.color.a), disc, QuadBatch::kImage,
+                           Material::Blend::Additive);
+            }
             ++stats.particlesDrawn;
         }
     }

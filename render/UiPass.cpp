@@ -63,6 +63,28 @@ void UiPass::AddRadial(const PixelRect& r, float amount, ColorF color, unsigned 
     }
 }
 
+void UiPass::AddNineSlice(const Sprite& sprite, int border, const PixelRect& r, ColorF color, unsigned texture) {
+    const float scale = r.height / static_cast<float>(sprite.height);
+    const float b = std::min({static_cast<float>(border) * scale, r.width * 0.5f, r.height * 0.5f});
+    const float bu = static_cast<float>(border) / static_cast<float>(sprite.width);
+    const float bv = static_cast<float>(border) / static_cast<float>(sprite.height);
+    const float xs[4] = {r.x, r.x + b, r.Right() - b, r.Right()};
+    const float ys[4] = {r.y, r.y + b, r.Bottom() - b, r.Bottom()};
+    const float us[4] = {0.0f, bu, 1.0f - bu, 1.0f};
+    const float vs[4] = {0.0f, bv, 1.0f - bv, 1.0f};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row])
+                continue;
+            QuadBatch::Corner q[4] = {At(xs[col], ys[row], us[col], vs[row]),
+                                      At(xs[col + 1], ys[row], us[col + 1], vs[row]),
+                                      At(xs[col + 1], ys[row + 1], us[col + 1], vs[row + 1]),
+                                      At(xs[col], ys[row + 1], us[col], vs[row + 1])};
+            batch_.Add(q, color, texture, QuadBatch::kImage, Material::Blend::Alpha);
+        }
+    }
+}
+
 void UiPass::AddImage(const Image& image, const PixelRect& rect, ColorF tint, TextureCache& textures,
                       FrameStats& stats) {
     ColorF color = Multiply(image.color, tint);
@@ -71,6 +93,10 @@ void UiPass::AddImage(const Image& image, const PixelRect& rect, ColorF tint, Te
     unsigned texture = textures.Get(image.sprite, stats);
     if (image.fillMethod == FillMethod::Radial) {
         AddRadial(rect, image.FillAmount(), color, texture);
+        return;
+    }
+    if (image.sliceBorder > 0 && image.sprite != nullptr && image.sprite->height > 0 && image.FillAmount() >= 1.0f) {
+        AddNineSlice(*image.sprite, image.sliceBorder, rect, color, texture);
         return;
     }
     PixelRect f = FilledRect(rect, image.fillMethod, image.FillAmount());

@@ -21,6 +21,7 @@ class TextLabel;
 class TextureCache;
 class World;
 struct FrameStats;
+struct Sprite;
 
 struct UiStyle {
     bool textShadow = true;
@@ -47,6 +48,8 @@ private:
     void AddImage(const Image& image, const PixelRect& rect, ColorF tint, TextureCache& textures,
                   FrameStats& stats);
     void AddRadial(const PixelRect& rect, float amount, ColorF color, unsigned texture);
+    // A picture of nine pieces: corners kept, edges and middle stretched.
+    void AddNineSlice(const Sprite& sprite, int border, const PixelRect& rect, ColorF color, unsigned texture);
     void AddText(const TextLabel& label, const PixelRect& rect, Vec2 pixelScale, const GlyphAtlas& atlas,
                  FrameStats& stats);
 

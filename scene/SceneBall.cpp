@@ -5,6 +5,8 @@
 #include "platform/ParticleEmitter.h"
 #include "platform/SpriteDisplay.h"
 #include "platform/World.h"
+#include "scene/BallRim.h"
+#include "scene/BallTrail.h"
 #include "scene/SceneAssets.h"
 #include "scene/SceneParts.h"
 #include "scene/ScenePresets.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr int kPieces = 8;
 // The pieces rest at scale 100 and the sphere node at scale 2: a ball of radius 1.
 constexpr float kPieceRadius = 0.005f;
+// The rim's outer edge, as a part of the ball's diameter.
+constexpr float kRimScale = 1.12f;
 
 ParticleEmitter& Emitter(World& world, SceneNode& parent, const char* name, const Tuning& tuning, const char* preset) {
     SceneNode& n = world.CreateNode(name, &parent);
@@ -70,12 +74,34 @@ Player& BuildBall(World& world, const Tuning& tuning, SceneNode& gameNode) {
     SceneNode& glow = world.CreateNode("WhiteGlow", &sphere);
     glow.SetLocalScale({1.2f, 1.2f, 1.2f});
     auto& glowSprite = glow.AddComponent<SpriteDisplay>();
-    glowSprite.sprite = SoftDisc(128, 0.35f, "Glow");
+    // Clear over the ball's dark rim, so the halo starts outside it and never washes it out.
+    glowSprite.sprite = Halo(128, kRimScale / 1.7f / 1.2f, "Glow");
     glowSprite.material = spriteMaterial;
     glowSprite.tint = ColorF(1.0f, 1.0f, 1.0f, 0.55f);
     glowSprite.size = {1.7f, 1.7f};
     glow.AddComponent<LookAtCamera>();
     ball.m_whiteGlow = &glow;
+    // The rim: a dark shell a little larger than the ball, inside out, so only the band around the
+    // ball's outline shows; it squashes with the ball and goes with the glow when the ball bursts.
+    Material rimLook;
+    rimLook.name = "BallRim";
+    rimLook.shading = Material::Shading::Unlit;
+    rimLook.color = tuning.ballRimColor;
+    SceneNode& rim = world.CreateNode("Rim", &sphere);
+    auto& rimDisplay = rim.AddComponent<MeshDisplay>();
+    rimDisplay.mesh = InsideOutSphere(kRimScale * 0.5f, 12, 24);
+    rimDisplay.material = assets.Add(rimLook);
+    rim.AddComponent<BallRim>().glow = &glow;
+
+    SceneNode& trailNode = world.CreateNode("Trail", &gameNode);
+    auto& trailSprite = trailNode.AddComponent<SpriteDisplay>();
+    trailSprite.sprite = Streak(32, 128, "Trail");
+    trailSprite.material = spriteMaterial;
+    trailSprite.tint = tuning.ballColor.WithAlpha(0.0f);
+    BallTrail& trail = trailNode.AddComponent<BallTrail>();
+    trail.sphere = &sphere;
+    trail.glow = &glow;
+    trail.display = &trailSprite;
 
     // The shadow lies flat; the ball places and sizes it from its ray.
     SceneNode& shadow = world.CreateNode("Shadow", &gameNode);
@@ -106,6 +132,9 @@ Player& BuildBall(World& world, const Tuning& tuning, SceneNode& gameNode) {
     ball.m_regularParticles = &Emitter(world, ballNode, "RegularParticles", tuning, "regular");
     ball.m_hitParticles = &Emitter(world, ballNode, "HitParticles", tuning, "hit");
     ball.m_feverParticles = &Emitter(world, ballNode, "FeverParticles", tuning, "fever");
+    // The fire burns a little behind the ball as the camera sees it, so the ball and its halo stay in
+    // front of the flames.
+    ball.m_feverParticles->Node().SetLocalPosition({0.0f, 0.0f, 1.3f});
     ball.m_smashingMode = &assets.smashingMode;
     ball.m_feverActive = &assets.feverActive;
     ball.m_feverCounter = &assets.feverCounter;

@@ -16,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
+#include "scene/HitEffects.h"
 #include "scene/Pulse.h"
 #include "scene/SceneParts.h"
 #include "scene/assets/Primitives.h"
@@ -107,6 +108,11 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     canvas.sortOrder = 5;
     canvasNode.AddComponent<GraphicRaycaster>();
 
+    // The flashes lie over the scene and under every label.
+    SceneNode& flash = ui.Rect(canvasNode, "Flash", Anchor::Fill(), {0, 0});
+    Image& flashImage = ui.Picture(flash, nullptr, ColorF(1, 1, 1, 0));
+    flash.SetActive(false);
+
     // Faded to transparent at every game start; kept as the end-of-game backdrop.
     SceneNode& over = ui.Rect(canvasNode, "GameOverScreen", Anchor::Fill(), {0, 0});
     ui.Picture(over, nullptr, ColorF(0.05f, 0.03f, 0.1f, 0.0f));
@@ -136,7 +142,7 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
 
     // Between the top row and the meter, clear of the ball bouncing on the top slice below.
     SceneNode& logo = ui.Rect(canvasNode, "Logo", Anchor::Top(), {560, 110}, {0, -90});
-    ui.Label(logo, "TUMBLER", 84, ColorF::White());
+    ui.Label(logo, "TUMBLER", 76, ColorF::White());
     game.m_logo = &logo;
 
     SceneNode& prompt = ui.Rect(canvasNode, "TapToPlay", Anchor::Bottom(), {560, 100}, {0, 300});
@@ -165,6 +171,27 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     TopScore& top = best.AddComponent<TopScore>();
     top.Text = &bestText;
     game.TopScoreScript = &top;
+
+    // A new zone's banner, low over the tower, clear of the ball, with two rings bursting out behind it.
+    SceneNode& banner = ui.Rect(canvasNode, "ZoneBanner", Anchor::Center(), {560, 120}, {0, -230});
+    auto burstRing = Ring(256, 0.08f, "BurstRing");
+    Image* bursts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SceneNode& b = ui.Rect(banner, i == 0 ? "Burst" : "BurstInner", Anchor::Center(), {220, 220});
+        bursts[i] = &ui.Picture(b, burstRing, i == 0 ? ColorF(1, 1, 1, 0) : kAccent.WithAlpha(0.0f));
+    }
+    SceneNode& bannerLine = ui.Rect(banner, "ZoneText", Anchor::Fill(), {0, 0});
+    TextLabel& bannerText = ui.Label(bannerLine, "ZONE 2", 72, ColorF(1, 1, 1, 0));
+    banner.SetActive(false);
+
+    HitEffects& effects = canvasNode.AddComponent<HitEffects>();
+    effects.game = &game;
+    effects.points = &points;
+    effects.flash = &flashImage;
+    effects.banner = &banner;
+    effects.bannerText = &bannerText;
+    effects.bursts[0] = bursts[0];
+    effects.bursts[1] = bursts[1];
 
     BuildPrivacyPanel(ui, canvasNode, content.tuning);
     return canvasNode;

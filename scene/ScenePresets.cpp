@@ -26,6 +26,9 @@ void ApplyPreset(ParticleEmitter& e, const Tuning& tuning, std::string_view name
     e.shapeRadius = p->shapeRadius;
     e.gravityModifier = p->gravityModifier;
     e.simulationSpace = p->worldSpace ? ParticleEmitterSettings::Space::World : ParticleEmitterSettings::Space::Local;
+    e.additive = p->additive;
+    e.coreSize = p->coreSize;
+    e.coreColor = p->coreColor;
     e.SetMaxParticles(p->maxParticles);
 }
 

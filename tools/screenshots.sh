@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the README's screenshots of the real game off screen, into docs/screenshots/ (or the folder
 # given as the first argument): the start screen, a game in play, the fever, the continue panel and
-# two more slice themes in other colour schemes, as 540 x 960 PNG files.
+# two more slice themes in other colour schemes, a smash, a new zone, the settings and the bold
+# obstacles, as 540 x 960 PNG files.
 #
 # Each picture is a moment of a deterministic run. A headless run with a trace finds the moment (the
 # frame where the fever has been on for a while, where the continue panel has been up for a second,
@@ -115,10 +116,18 @@ trace play 4 --seed 1 --input "$work/hold.txt"
 at=$(bounce_of play 2.4 8)
 shoot play "$at" --scheme Lagoon -- --seed 1 --input "$work/hold.txt"
 
+# A smash: half a second into the held finger, the ball stretched, its trail behind it.
+at=$(frame_of play '"smashing":true' 30)
+shoot smash "$at" --scheme Lagoon -- --seed 1 --input "$work/hold.txt"
+
 # The fever: half a second after it lit, with the tower in its glow colours.
 trace fever 30 --seed 1 --autoplay
 at=$(frame_of fever '"FeverOn"' 32)
 shoot fever "$at" --scheme Lagoon -- --seed 1 --autoplay
+
+# A new zone, a third of a second after its chime: the next scheme, the banner and its burst.
+at=$(frame_of fever '"Zone"' 20)
+shoot zone "$at" -- --seed 1 --autoplay
 
 # The score card, a second and a half into the end of a game that beat the best: the second
 # "GameOver" of the run, after its continue was used.

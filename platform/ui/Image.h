@@ -23,6 +23,10 @@ public:
     std::shared_ptr<Sprite> sprite;
     ColorF color = ColorF::White();
     FillMethod fillMethod = FillMethod::Horizontal;
+    // Nine-sliced when above 0: the sprite's corners of this many of its pixels keep their shape,
+    // scaled as the rectangle's height is to the sprite's, while its edges and middle stretch; a pill
+    // or a rounded plate of any width keeps round ends. Only for a whole (unfilled) picture.
+    int sliceBorder = 0;
 
     float FillAmount() const { return fillAmount_; }
     // Clamped to 0..1 (NaN gives 0), so a meter fed any value draws sensibly.

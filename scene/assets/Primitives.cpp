@@ -48,6 +48,16 @@ std::vector<std::shared_ptr<Mesh>> SpherePieces(float radius, int pieces, int ri
     return out;
 }
 
+std::shared_ptr<Mesh> InsideOutSphere(float radius, int rings, int segments) {
+    std::shared_ptr<Mesh> mesh = SpherePieces(radius, 1, rings, segments).front();
+    std::vector<std::uint32_t> tris = mesh->Triangles();
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3)
+        std::swap(tris[i + 1], tris[i + 2]);
+    mesh->SetTriangles(tris);
+    mesh->name = "InsideOutSphere";
+    return mesh;
+}
+
 namespace {
 float Smooth(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
@@ -83,6 +93,21 @@ std::shared_ptr<Sprite> SoftDisc(int size, float hardness, const char* name) {
         for (int x = 0; x < size; ++x) {
             float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (c + 0.5f);
             s->pixels[static_cast<std::size_t>(y * size + x)].a = Alpha(1.0f - Smooth(hardness, 1.0f, d));
+        }
+    }
+    return s;
+}
+
+std::shared_ptr<Sprite> Halo(int size, float hole, const char* name) {
+    auto s = Blank(size, size, name);
+    float c = (static_cast<float>(size) - 1.0f) * 0.5f;
+    const float ramp = 1.5f / c;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(static_cast<float>(x) - c, static_cast<float>(y) - c) / (c + 0.5f);
+            float inside = Clamp01((d - hole) / ramp);
+            float outside = 1.0f - Smooth(hole, 1.0f, d);
+            s->pixels[static_cast<std::size_t>(y * size + x)].a = Alpha(inside * outside);
         }
     }
     return s;
@@ -141,6 +166,27 @@ std::shared_ptr<Sprite> RoundedRect(int width, int height, int radius, const cha
 
 std::shared_ptr<Sprite> Pill(int width, int height, const char* name) {
     return RoundedRect(width, height, std::min(width, height) / 2, name);
+}
+
+std::shared_ptr<Sprite> Streak(int width, int height, const char* name) {
+    auto s = Blank(width, height, name);
+    const float half = static_cast<float>(width) * 0.5f;
+    for (int y = 0; y < height; ++y) {
+        // v runs from the tail (0, top) to the head (1, bottom); the head's last half width is a round cap.
+        const float fromBottom = static_cast<float>(height - y) - 0.5f;
+        const float v = 1.0f - fromBottom / static_cast<float>(height);
+        for (int x = 0; x < width; ++x) {
+            const float dx = std::fabs(static_cast<float>(x) + 0.5f - half);
+            float edge;
+            if (fromBottom < half) {
+                edge = half - std::hypot(dx, half - fromBottom);
+            } else {
+                edge = half * std::pow(v, 0.9f) - dx;
+            }
+            s->pixels[static_cast<std::size_t>(y * width + x)].a = Alpha(Clamp01(edge + 0.5f) * std::pow(v, 0.8f));
+        }
+    }
+    return s;
 }
 
 std::shared_ptr<Sprite> Ring(int size, float thickness, const char* name) {

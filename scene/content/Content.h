@@ -26,6 +26,12 @@ struct ParticlePreset {
     int maxParticles = 64;
     ColorF startColor = ColorF::White();
     ColorF endColor = ColorF::White().WithAlpha(0.0f);
+    // Light adds to what is behind it instead of covering it.
+    bool additive = false;
+    // A smaller, hotter quad inside each particle, always added (coreSize a part of its size; 0 draws
+    // none).
+    float coreSize = 0.0f;
+    ColorF coreColor = ColorF::White();
 };
 
 struct Tuning {
@@ -39,6 +45,8 @@ struct Tuning {
     float cameraTiltDegrees = 35.0f;
     float cameraFieldOfView = 60.0f;
     ColorF ballColor = ColorF::White();
+    // A thin dark band around the ball, so its edge reads on the palest top face.
+    ColorF ballRimColor = ColorF(0.1f, 0.0f, 0.05f, 1.0f);
     std::string privacyPolicyUrl;
     float skipCountdownSeconds = 3.0f;
     std::vector<ParticlePreset> particles;

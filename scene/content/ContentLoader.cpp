@@ -96,6 +96,9 @@ void ReadParticles(const JsonReader& list, Tuning& t) {
         pp.maxParticles = p["maxParticles"].Int(1, 4096);
         pp.startColor = ReadColorF(p["startColor"]);
         pp.endColor = ReadColorF(p["endColor"]);
+        if (p.Has("additive")) pp.additive = p["additive"].Bool();
+        if (p.Has("coreSize")) pp.coreSize = p["coreSize"].Float(0, 1);
+        if (p.Has("coreColor")) pp.coreColor = ReadColorF(p["coreColor"]);
         t.particles.push_back(std::move(pp));
     }
 }
@@ -113,6 +116,7 @@ void ReadTuning(const JsonReader& root, Content& out) {
     t.cameraTiltDegrees = cam["tiltDegrees"].Float(-89, 89);
     t.cameraFieldOfView = cam["fieldOfView"].Float(10, 150);
     t.ballColor = ReadColorF(root["ballColor"]);
+    if (root.Has("ballRimColor")) t.ballRimColor = ReadColorF(root["ballRimColor"]);
     JsonReader url = root["privacyPolicyUrl"];
     t.privacyPolicyUrl = url.String(false, kMaxUrlLength);
     // The address is opened in the system browser: only web addresses belong here.

@@ -51,7 +51,10 @@ Button& UiFactory::TextButton(SceneNode& parent, std::string_view name, Anchor a
 Toggle& UiFactory::LabelledToggle(SceneNode& parent, std::string_view name, Vec2 position, std::string_view caption,
                                   std::shared_ptr<Sprite> shape) {
     SceneNode& node = Rect(parent, name, Anchor::Center(), {760.0f, 140.0f}, position);
-    Picture(node, shape, ColorF(1.0f, 1.0f, 1.0f, 0.18f));
+    // The plate and both switch states are nine-sliced from the round-ended shape: round ends at
+    // every width, never stretched into ovals.
+    const int border = shape != nullptr ? shape->height / 2 : 0;
+    Picture(node, shape, ColorF(1.0f, 1.0f, 1.0f, 0.18f)).sliceBorder = border;
     // The caption keeps clear of the plate's rounded end on the left and of the switch on the right.
     constexpr float kLeftPadding = 60.0f, kSwitchRoom = 200.0f;
     SceneNode& text = Rect(node, "Caption", Anchor::Fill(), {-(kLeftPadding + kSwitchRoom), 0.0f},
@@ -59,11 +62,11 @@ Toggle& UiFactory::LabelledToggle(SceneNode& parent, std::string_view name, Vec2
     Label(text, caption, 56.0f, ColorF::White(), TextAlignment::Left);
     // The switch shows both states: a dim "OFF" pill that the filled "ON" pill covers when on.
     SceneNode& off = Rect(node, "Off", Anchor{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}}, {150.0f, 90.0f}, {-25.0f, 0.0f});
-    Picture(off, shape, ColorF(0.0f, 0.0f, 0.0f, 0.35f));
+    Picture(off, shape, ColorF(0.0f, 0.0f, 0.0f, 0.35f)).sliceBorder = border;
     SceneNode& offLabel = Rect(off, "Caption", Anchor::Fill(), {0.0f, 0.0f});
     Label(offLabel, "OFF", 44.0f, ColorF(1.0f, 1.0f, 1.0f, 0.8f));
     SceneNode& knob = Rect(node, "On", Anchor{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}}, {150.0f, 90.0f}, {-25.0f, 0.0f});
-    Picture(knob, shape, ColorF(0.35f, 0.95f, 0.55f, 1.0f));
+    Picture(knob, shape, ColorF(0.35f, 0.95f, 0.55f, 1.0f)).sliceBorder = border;
     SceneNode& label = Rect(knob, "Caption", Anchor::Fill(), {0.0f, 0.0f});
     Label(label, "ON", 44.0f, ColorF::White());
     Toggle& t = node.AddComponent<Toggle>();

@@ -1,8 +1,8 @@
 // Every colour scheme must keep the danger readable: an obstacle stands at least 4.5:1 (WCAG contrast,
 // in linear light) against the regular bits beside it, on the top face and on the outer wall, unlit
 // and at every strength of the top slice's glow, as seen and as a viewer with deuteranopia or
-// protanopia sees it; and so do the bold obstacles of the settings in every scheme. A new scheme or
-// glow palette that breaks it fails here.
+// protanopia sees it; and so do the bold obstacles of the settings in every scheme. The ball keeps 3:1
+// against the top faces under it. A new scheme or glow palette that breaks it fails here.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,39 @@ TEST(SchemeContrast, ObstaclesStandOutFromRegularBitsLitOrNotForEveryVision) {
                         << name << ", " << faces[face] << ", " << vision.name << ", "
                         << (lit ? "glow " + std::to_string(t) : std::string("unlit"));
                 }
+            }
+        }
+    }
+}
+
+// The ball reads against the regular top face it bounces on, lit by the glow or not (in fever the
+// tower wears the whole glow colour): its body or the dark rim around it stands at least 3:1 against
+// the face, for every vision.
+TEST(SchemeContrast, TheBallsEdgeStandsOutFromTheTopFaceLitOrNotForEveryVision) {
+    ContentError err;
+    auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), err);
+    ASSERT_TRUE(content) << err.Message();
+    auto to8 = [](ColorF c) {
+        auto ch = [](float v) {
+            return static_cast<std::uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f));
+        };
+        return Color8{ch(c.r), ch(c.g), ch(c.b), 255};
+    };
+    const Color8 ball = to8(content->tuning.ballColor), rim = to8(content->tuning.ballRimColor);
+    const struct {
+        const char* name;
+        const Matrix& matrix;
+    } visions[] = {{"normal vision", kNormal}, {"deuteranopia", kDeuteranopia}, {"protanopia", kProtanopia}};
+    for (const auto& named : content->schemes) {
+        const ColorScheme& s = named.scheme;
+        for (int step = -1; step <= 15; ++step) {
+            const float t = 0.25f + 0.05f * static_cast<float>(step);
+            const Color8 face = step >= 0 ? Glow(s.RegularColors[0], s.RegularGlowColors[0], t) : s.RegularColors[0];
+            for (const auto& vision : visions) {
+                const double edge =
+                    std::fmax(Contrast(ball, face, vision.matrix), Contrast(rim, face, vision.matrix));
+                EXPECT_GE(edge, 3.0) << named.name << ", " << vision.name << ", "
+                                     << (step >= 0 ? "glow " + std::to_string(t) : std::string("unlit"));
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "render/Renderer.h"
 #include "render/demo/DemoScene.h"
 #include "support/LogCapture.h"
@@ -241,6 +243,39 @@ TEST_F(RendererTest, AHorizontalFillCoversOnlyItsShareOfTheImage) {
     int y = kHeight / 2;
     EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth / 8, y), {255, 0, 0}, 2));
     EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, kWidth / 2, y), {0, 0, 0}, 2));
+}
+
+// A round-ended plate (a 64 x 32 pill) drawn 250 x 50 pixels: nine-sliced, its ends stay half circles
+// of the plate's height; stretched whole, they would turn into long ovals.
+TEST_F(RendererTest, ANineSlicedPlateKeepsRoundEndsAtAnyWidth) {
+    auto pill = std::make_shared<Sprite>();
+    pill->name = "Pill";
+    pill->width = 64;
+    pill->height = 32;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const float cx = std::clamp(static_cast<float>(x) + 0.5f, 16.0f, 48.0f);
+            const bool in = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - 16.0f) <= 16.0f;
+            pill->pixels.push_back(Color8{255, 255, 255, static_cast<std::uint8_t>(in ? 255 : 0)});
+        }
+    }
+    SceneNode& canvas = world_.CreateNode("Canvas");
+    canvas.AddComponent<Canvas>();  // 1080 x 1920 units on 270 x 480 pixels: a quarter
+    SceneNode& plate = world_.CreateNode("Plate", &canvas);
+    plate.AddComponent<UIRect>().sizeDelta = {1000.0f, 200.0f};  // pixels 10..260 by 215..265
+    auto& image = plate.AddComponent<Image>();
+    image.sprite = pill;
+    image.color = ColorF::White();
+    for (int border : {16, 0}) {
+        SCOPED_TRACE(border > 0 ? "nine-sliced" : "stretched");
+        image.sliceBorder = border;
+        const auto& px = Frames(1);
+        // Inside the left end's half circle (centre 35, 240, radius 25), outside an oval end's.
+        const bool round = test::PixelAt(px, kWidth, 40, 218).r > 200;
+        EXPECT_EQ(round, border > 0);
+        EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, 13, 222), {0, 0, 0}, 8)) << "the corner is cut";
+        EXPECT_TRUE(test::Near(test::PixelAt(px, kWidth, 135, 240), {255, 255, 255}, 2));
+    }
 }
 
 TEST_F(RendererTest, ARadialFillCoversTheQuarterClockwiseFromTheTop) {
