@@ -131,6 +131,8 @@ public:
 
     TempFolder folder;  // outlives the world, which writes its files as it ends
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
 
 private:

@@ -208,6 +208,8 @@ public:
     std::vector<std::shared_ptr<const ColorScheme>> schemes{MakeScheme(1), MakeScheme(2), MakeScheme(3)};
 
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
     RecordingAnalytics* analytics = nullptr;
     std::unique_ptr<ShellAssembly> shell;

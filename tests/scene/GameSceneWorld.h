@@ -189,6 +189,8 @@ private:
 
 public:
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
     RecordingAnalytics* analytics = nullptr;
     GameScene scene;

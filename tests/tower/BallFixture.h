@@ -132,6 +132,8 @@ protected:
     static bool Off(const ParticleEmitter& e) { return !e.IsPlaying() && !e.emissionEnabled; }
 
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     FakeGame game;
     BoolS smashing;
     BoolS fever;
