@@ -122,7 +122,7 @@ protected:
     float BallY() const { return ball->Node().Position().y; }
     AudioSource& Music() const { return *EasyAudio::GetMusicAudioSource(Player::kMusic); }
     bool Playing(const std::string& sfx) const {
-        for (AudioSource* s : EasyAudio::m_instance->SfxSources()) {
+        for (AudioSource* s : EasyAudio::Instance()->SfxSources()) {
             if (s->Node().Name() == sfx && s->IsPlaying())
                 return true;
         }
