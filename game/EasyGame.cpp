@@ -51,7 +51,7 @@ void EasyGame::RemapReferences(const CloneMap& map) {
 }
 
 void EasyGame::OnCreate() {
-    EasySaveData::SaveDataPrefix = m_gameID;
+    EasySaveData::SaveDataPrefix() = m_gameID;
     CheckSaveDataVersion();
     RegisterCanvas();
     Init();

@@ -99,7 +99,6 @@ inline std::vector<SliceThemeDescription> TestThemes() {
 class TumblerWorld {
 public:
     TumblerWorld() : log(world.Logger()) {
-        EasySaveData::SaveDataPrefix.reset();
         world.Service<Storage>().SetDataFolder(folder.Path());
         auto recording = std::make_unique<RecordingAnalytics>(world);
         analytics = recording.get();

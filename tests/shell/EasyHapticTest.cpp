@@ -91,7 +91,7 @@ TEST_F(EasyHapticTest, TurnedOffHapticsStayOffAfterARestart) {
 TEST_F(EasyHapticTest, TogglingLeavesOneCell) {
     for (bool value : {false, true, false, true})
         EasyHaptic::SetEnabled(value);
-    const auto& cells = EasySaveData::Instance->intCells;
+    const auto& cells = EasySaveData::Instance()->intCells;
     EXPECT_EQ(
         std::count_if(cells.begin(), cells.end(), [](const IntCell& c) { return c.Id == "HapticsEnabled"; }),
         1);

@@ -159,7 +159,6 @@ std::vector<StatsList> SampleStats() {
 class MonoPeerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        EasySaveData::SaveDataPrefix.reset();
         ASSERT_TRUE(Peers::Get().ok) << Peers::Get().problem;
     }
     void TearDown() override { env_.reset(); }
