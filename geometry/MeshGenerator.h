@@ -23,7 +23,8 @@ class MeshGenerator {
 public:
     MeshGenerator() = delete;
 
-    // The current world's shared builder; read-only here so the lists change only through the operations below.
+    // The current world's shared builder; read-only here so the lists change only through the operations
+    // below.
     static const MeshBuilder& Current() { return Shared(); }
 
     static void StartNewMesh() { Shared().StartNewMesh(); }
