@@ -21,7 +21,6 @@
 
 namespace tumbler {
 
-
 namespace {
 
 // Elements this deep or deeper below the search root are out of reach by name.

@@ -12,20 +12,27 @@ namespace {
 thread_local World* t_current = nullptr;
 }  // namespace
 
-World* World::CurrentOrNull() { return t_current; }
+World* World::CurrentOrNull() {
+    return t_current;
+}
 
 World& World::Current() {
     if (t_current == nullptr) {
-        std::fputs("World::Current: no world is current. A static entry point was used outside a "
-                   "world's step, hooks and control actions: name the world with a World::Scope.\n",
-                   stderr);
+        std::fputs(
+            "World::Current: no world is current. A static entry point was used outside a "
+            "world's step, hooks and control actions: name the world with a World::Scope.\n",
+            stderr);
         std::abort();
     }
     return *t_current;
 }
 
-World::Scope::Scope(World& world) : previous_(t_current) { t_current = &world; }
-World::Scope::~Scope() { t_current = previous_; }
+World::Scope::Scope(World& world) : previous_(t_current) {
+    t_current = &world;
+}
+World::Scope::~Scope() {
+    t_current = previous_;
+}
 
 World::World(std::uint64_t seed) : random_(seed) {}
 

@@ -94,7 +94,8 @@ public:
     template <class T>
     T* FindService() {
         for (auto& s : services_) {
-            if (s.key == &ServiceKey<T>::id) return static_cast<T*>(s.service.get());
+            if (s.key == &ServiceKey<T>::id)
+                return static_cast<T*>(s.service.get());
         }
         return nullptr;
     }

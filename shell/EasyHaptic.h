@@ -3,7 +3,8 @@
 // "HapticsEnabled". While the switch is off every request is dropped.
 //
 // All operations are static and act on the current world's switch; the feedback ones act on its one
-// haptics component and do nothing without it. (The static SetEnabled hides Component::SetEnabled; reach that one through a Component&.)
+// haptics component and do nothing without it. (The static SetEnabled hides Component::SetEnabled;
+// reach that one through a Component&.)
 
 #include <string_view>
 

@@ -89,7 +89,7 @@ void EasyNotifications::ScheduleNotificationDaysFromNow(std::string_view title, 
     if (self == nullptr)
         return;
     self->Send(BuildNotification(title, body, smallIcon, largeIcon),
-                     self->DaysFromNow(days, hour, minute, second));
+               self->DaysFromNow(days, hour, minute, second));
 }
 
 void EasyNotifications::ScheduleNotification(std::string_view title, std::string_view body, std::int32_t year,
@@ -100,8 +100,8 @@ void EasyNotifications::ScheduleNotification(std::string_view title, std::string
         return;
     const DateTime fire(year, month, day, hour, minute, second);
     if (!fire.IsValid()) {
-        self->GetWorld().Logger().Write("EasyNotifications: no such date " + fire.ToString() +
-                                              " for \"" + std::string(title) + "\"");
+        self->GetWorld().Logger().Write("EasyNotifications: no such date " + fire.ToString() + " for \"" +
+                                        std::string(title) + "\"");
         return;
     }
     self->Send(BuildNotification(title, body, kSmallIcon, kLargeIcon), fire);

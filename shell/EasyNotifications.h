@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/Component.h"
-#include "platform/InstanceSlot.h"
 #include "platform/DateTime.h"
+#include "platform/InstanceSlot.h"
 #include "platform/Notifications.h"
 
 namespace tumbler {

@@ -80,7 +80,8 @@ TEST(MeshGenerator, EachWorldBuildsItsOwnMesh) {
     }
     World::Scope inA(a);
     MeshGenerator::AddQuad(kP4, kP3, kP2, kP1);
-    EXPECT_EQ(MeshGenerator::BuildMesh()->Positions(), (std::vector<Vec3>{kP1, kP2, kP3, kP4, kP4, kP3, kP2, kP1}));
+    EXPECT_EQ(MeshGenerator::BuildMesh()->Positions(),
+              (std::vector<Vec3>{kP1, kP2, kP3, kP4, kP4, kP3, kP2, kP1}));
 }
 
 TEST_P(MeshBuilderForms, TakeTextureCoordinatesColoursAndNormalsFromTheRightPlace) {

@@ -22,8 +22,8 @@ struct RunCase {
 };
 
 // Smashes and a held finger, the pause menu and the settings' switches (the input digest, the window
-// manager, the audio service, the save store, the camera's reduced motion), and a continue taken; the autoplayer reaches
-// fevers, zones and game overs.
+// manager, the audio service, the save store, the camera's reduced motion), and a continue taken; the
+// autoplayer reaches fevers, zones and game overs.
 constexpr RunCase kRuns[] = {
     {4, 30.0, true, ""},
     {23, 60.0, false,
@@ -81,9 +81,10 @@ TEST(TwoWorlds, RunsSteppedInTurnEachTraceAsTheyDoAlone) {
             StepAndTrace(*sessions[i], interleaved[i]);
     }
     for (std::size_t i = 0; i < sessions.size(); ++i) {
-        EXPECT_NE(interleaved[i].find("GameOver"), std::string::npos) << "run " << i << " reaches a game over";
-        EXPECT_TRUE(interleaved[i] == alone[i]) << "run " << i << " (seed " << kRuns[i].seed
-                                                << ") went otherwise beside the others";
+        EXPECT_NE(interleaved[i].find("GameOver"), std::string::npos)
+            << "run " << i << " reaches a game over";
+        EXPECT_TRUE(interleaved[i] == alone[i])
+            << "run " << i << " (seed " << kRuns[i].seed << ") went otherwise beside the others";
     }
     EXPECT_NE(interleaved[0].find("FeverOn"), std::string::npos);
     EXPECT_NE(interleaved[1].find("\"muted\":true"), std::string::npos) << "the sound switch was pressed";
