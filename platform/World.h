@@ -46,7 +46,8 @@ public:
     // runs at once) and while one of its UI controls acts. Code outside all of those (a host's
     // set-up, a test) names its world with a Scope. A scope brings back the world that was current
     // before it, so several worlds can be stepped in turn in one process and share nothing.
-    // This per-thread pointer is the only process-wide state of the engine, and it owns nothing.
+    // This per-thread pointer owns nothing; beside the routines' pool of frame memory it is the
+    // engine's one process-wide state.
     // Current() aborts, naming the fault, when no world is current.
     static World& Current();
     static World* CurrentOrNull();
@@ -89,15 +90,6 @@ public:
             }
         }
         services_.push_back({&ServiceKey<T>::id, std::move(service)});
-    }
-    // The world's instance of a service if it was made; null otherwise (nothing is made).
-    template <class T>
-    T* FindService() {
-        for (auto& s : services_) {
-            if (s.key == &ServiceKey<T>::id)
-                return static_cast<T*>(s.service.get());
-        }
-        return nullptr;
     }
     template <class T>
     bool HasService() const {
