@@ -25,7 +25,7 @@ public:
             folder_ = pattern;
         world_.Logger().SetEchoToStderr(false);
         world_.Service<tumbler::Storage>().SetDataFolder(folder_);
-        EasySaveData::SaveDataPrefix = "Tumbler";
+        EasySaveData::SaveDataPrefix() = "Tumbler";
         store_ = &world_.CreateNode("SaveData").AddComponent<EasySaveData>();
         for (int i = 0; i < 50; ++i)
             EasySaveData::SetIntValue("intKey" + std::to_string(i), i * 7919);
@@ -33,7 +33,6 @@ public:
             EasySaveData::SetStringValue("textKey" + std::to_string(i), "a text value " + std::to_string(i));
     }
     ~SaveFixture() {
-        EasySaveData::SaveDataPrefix.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
@@ -42,6 +41,7 @@ public:
 private:
     std::string folder_;
     tumbler::World world_;
+    tumbler::World::Scope current_{world_};  // the store is filled through its static forms
     EasySaveData* store_ = nullptr;
 };
 

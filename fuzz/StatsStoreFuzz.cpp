@@ -63,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<StatsList> saved;
     {
         World world;
+        World::Scope current(world);
         fuzz::LogLines log(world.Logger());
         Check(world.Service<Storage>().SetDataFolder(folder.Path()));
         EasyStats& stats = AddStats(world);
-        Check(EasyStats::Instance == &stats);
+        Check(EasyStats::Instance() == &stats);
         Check(stats.statLists == expected);
         Check(log.Mentions(path) == !decodes);
         stats.SaveInternal();
         saved = stats.statLists;
     }
-    Check(EasyStats::Instance == nullptr);
     Check(folder.HoldsOnly({"stats.dat", "stats.dat.damaged"}));
 
     const std::string written = fuzz::ReadWhole(path);

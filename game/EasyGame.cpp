@@ -12,14 +12,8 @@
 
 namespace tumbler {
 
-EasyGame* EasyGame::m_instance = nullptr;
-
 namespace {
 constexpr std::string_view kSaveDataVersionKey = "saveDataVersion";
-}
-
-EasyGame::EasyGame() {
-    m_instance = this;
 }
 
 // A clone takes the editor's fields; the play state starts afresh.
@@ -27,8 +21,12 @@ EasyGame::EasyGame(const EasyGame& other)
     : Component(other),
       m_gameID(other.m_gameID),
       m_saveDataVersion(other.m_saveDataVersion),
-      m_showAtStart(other.m_showAtStart) {
-    m_instance = this;
+      m_showAtStart(other.m_showAtStart) {}
+
+void EasyGame::OnAttach() {
+    m_slot = &InstanceSlot<EasyGame>::Of(GetWorld());
+    m_systemSlot = &InstanceSlot<EasySystem>::Of(GetWorld());
+    m_slot->instance = this;
 }
 
 EasyGame::~EasyGame() {
@@ -40,9 +38,11 @@ void EasyGame::OnDestroy() {
 }
 
 void EasyGame::Forget() {
-    if (m_instance == this)
-        m_instance = nullptr;
-    EasySystem::ForgetGame(*this);
+    if (m_slot == nullptr)
+        return;
+    m_slot->Release(this);
+    if (EasySystem* system = m_systemSlot->instance)
+        system->ForgetGame(*this);
 }
 
 void EasyGame::RemapReferences(const CloneMap& map) {
@@ -51,7 +51,7 @@ void EasyGame::RemapReferences(const CloneMap& map) {
 }
 
 void EasyGame::OnCreate() {
-    EasySaveData::SaveDataPrefix = m_gameID;
+    EasySaveData::SaveDataPrefix() = m_gameID;
     CheckSaveDataVersion();
     RegisterCanvas();
     Init();
@@ -89,23 +89,27 @@ void EasyGame::SetPoints(std::int32_t value) {
 }
 
 void EasyGame::ButtonPressedInternal(std::string_view id) {
-    if (m_instance != nullptr)
-        m_instance->ButtonPressed(id);
+    EasyGame* const self = Instance();
+    if (self != nullptr)
+        self->ButtonPressed(id);
 }
 
 void EasyGame::ShopButtonPressedInternal(std::string_view id) {
-    if (m_instance != nullptr)
-        m_instance->ShopButtonPressed(id);
+    EasyGame* const self = Instance();
+    if (self != nullptr)
+        self->ShopButtonPressed(id);
 }
 
 void EasyGame::PauseTime() {
-    if (m_instance != nullptr)
-        m_instance->GetWorld().Clock().SetTimeScale(0.0f);
+    EasyGame* const self = Instance();
+    if (self != nullptr)
+        self->GetWorld().Clock().SetTimeScale(0.0f);
 }
 
 void EasyGame::UnPauseTime() {
-    if (m_instance != nullptr)
-        m_instance->GetWorld().Clock().SetTimeScale(1.0f);
+    EasyGame* const self = Instance();
+    if (self != nullptr)
+        self->GetWorld().Clock().SetTimeScale(1.0f);
 }
 
 void EasyGame::Show() {

@@ -3,7 +3,9 @@
 // save-data version migration, and the static entry points through which UI controls reach the
 // running game. A game derives from it and builds its content in Init.
 //
-// The last game constructed (a clone included) is Instance; it is cleared when that game goes away.
+// The last game constructed (a clone included) in a world is its Instance, taken when the game is put
+// on its node; it is cleared when that game goes away. The static entry points act on the current
+// world's.
 // The bootstrap clones the game from a template, so a game type declares TUMBLER_CLONABLE itself,
 // and one that holds references into its own tree overrides RemapReferences and calls this one. Its
 // content is built in Init, the last part of the creation step, rather than in an OnCreate of its own.
@@ -14,9 +16,11 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InstanceSlot.h"
 
 namespace tumbler {
 
+class EasySystem;
 class SceneNode;
 
 class EasyGame : public Component {
@@ -30,12 +34,12 @@ public:
     std::int32_t m_saveDataVersion = 0;
     std::vector<SceneNode*> m_showAtStart;
 
-    EasyGame();
+    EasyGame() = default;
     EasyGame(const EasyGame& other);
     EasyGame& operator=(const EasyGame&) = delete;
     ~EasyGame() override;
 
-    static EasyGame* Instance() { return m_instance; }
+    static EasyGame* Instance() { return InstanceSlot<EasyGame>::Current().instance; }
 
     bool GameInProgress() const { return m_gameInProgress; }
     void SetGameInProgress(bool value) { m_gameInProgress = value; }
@@ -63,6 +67,7 @@ public:
     // The player changed a setting the game shows (the look of its obstacles): show it now.
     virtual void ApplySettings() {}
 
+    void OnAttach() override;
     void OnCreate() override;
     void OnDestroy() override;
     void RemapReferences(const CloneMap& map) override;
@@ -89,7 +94,8 @@ private:
     void RegisterCanvas();
     void Forget();
 
-    static EasyGame* m_instance;
+    InstanceSlot<EasyGame>* m_slot = nullptr;          // this game's world's; the world outlives it
+    InstanceSlot<EasySystem>* m_systemSlot = nullptr;  // the same world's bootstrap
 };
 
 }  // namespace tumbler

@@ -12,34 +12,33 @@
 
 namespace tumbler {
 
-EasySystem* EasySystem::m_instance = nullptr;
-
 namespace {
 constexpr int kTargetFrameRate = 60;
 }
 
 EasySystem::~EasySystem() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_slot != nullptr)
+        m_slot->Release(this);
 }
 
 void EasySystem::OnDestroy() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    m_slot->Release(this);
 }
 
 EasyGame* EasySystem::CurrentGame() {
-    return m_instance != nullptr ? m_instance->currentGame : nullptr;
+    EasySystem* const self = Instance();
+    return self != nullptr ? self->currentGame : nullptr;
 }
 
 void EasySystem::ForgetGame(const EasyGame& game) {
-    if (m_instance != nullptr && m_instance->currentGame == &game)
-        m_instance->currentGame = nullptr;
+    if (currentGame == &game)
+        currentGame = nullptr;
 }
 
 void EasySystem::OnCreate() {
     GetWorld().Clock().SetTargetFrameRate(kTargetFrameRate);
-    m_instance = this;
+    m_slot = &InstanceSlot<EasySystem>::Of(GetWorld());
+    m_slot->instance = this;
     if (gameTemplates.size() == 1 && gameTemplates.front() != nullptr) {
         currentGame = CreateGame(*gameTemplates.front());
     }

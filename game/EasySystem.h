@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InstanceSlot.h"
 
 namespace tumbler {
 
@@ -26,9 +27,10 @@ public:
     EasySystem& operator=(const EasySystem&) = delete;
     ~EasySystem() override;
 
-    // The game created at start-up; none without a bootstrap or when no game was created.
+    // The current world's game created at start-up; none without a bootstrap or when no game was
+    // created.
     static EasyGame* CurrentGame();
-    static EasySystem* Instance() { return m_instance; }
+    static EasySystem* Instance() { return InstanceSlot<EasySystem>::Current().instance; }
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -40,9 +42,9 @@ private:
     EasyGame* CreateGame(const EasyGame& gameTemplate);
     void RestoreSwitches();
     // A game that goes away leaves no dangling current game behind.
-    static void ForgetGame(const EasyGame& game);
+    void ForgetGame(const EasyGame& game);
 
-    static EasySystem* m_instance;
+    InstanceSlot<EasySystem>* m_slot = nullptr;  // this bootstrap's world's; the world outlives it
     EasyGame* currentGame = nullptr;
 };
 

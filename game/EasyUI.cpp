@@ -21,9 +21,6 @@
 
 namespace tumbler {
 
-EasyUI* EasyUI::m_instance = nullptr;
-Canvas* EasyUI::m_gameCanvas = nullptr;
-
 namespace {
 
 // Elements this deep or deeper below the search root are out of reach by name.
@@ -74,18 +71,19 @@ bool IsCurrentGameInProgress() {
 
 }  // namespace
 
-EasyUI::EasyUI() {
-    m_instance = this;
+void EasyUI::OnAttach() {
+    m_state = &GetWorld().Service<EasyUIState>();
+    m_state->m_instance = this;
 }
 
 EasyUI::~EasyUI() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_state != nullptr && m_state->m_instance == this)
+        m_state->m_instance = nullptr;
 }
 
 void EasyUI::OnDestroy() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_state->m_instance == this)
+        m_state->m_instance = nullptr;
 }
 
 void EasyUI::OnCreate() {
@@ -124,13 +122,15 @@ void EasyUI::DropDestroyedLabels() {
 }
 
 void EasyUI::Log(const std::string& line) {
-    if (m_instance != nullptr)
-        m_instance->GetWorld().Logger().Write(line);
+    EasyUI* const self = Instance();
+    if (self != nullptr)
+        self->GetWorld().Logger().Write(line);
 }
 
 void EasyUI::SetTimeScale(float scale) {
-    if (m_instance != nullptr)
-        m_instance->GetWorld().Clock().SetTimeScale(scale);
+    EasyUI* const self = Instance();
+    if (self != nullptr)
+        self->GetWorld().Clock().SetTimeScale(scale);
 }
 
 void EasyUI::Show(std::string_view elementName, float delay, float duration, bool windowOnly) {
@@ -165,11 +165,13 @@ void EasyUI::FindRecursive(SceneNode* t, std::string_view searchedName, std::vec
 
 void EasyUI::Transition(std::string_view elementName, float /*startValue*/, float endValue, float /*delay*/,
                         float /*duration*/, bool windowOnly) {
-    if (m_instance == nullptr)
+    EasyUI* const self = Instance();
+    if (self == nullptr)
         return;
     const bool active = endValue >= 1.0f;
-    SceneNode* managerNode = &m_instance->Node();
-    SceneNode* gameCanvasNode = m_gameCanvas != nullptr ? &m_gameCanvas->Node() : nullptr;
+    SceneNode* managerNode = &self->Node();
+    Canvas* const gameCanvas = State().m_gameCanvas;
+    SceneNode* gameCanvasNode = gameCanvas != nullptr ? &gameCanvas->Node() : nullptr;
 
     std::vector<SceneNode*> found;
     if (gameCanvasNode != nullptr)
@@ -198,33 +200,36 @@ void EasyUI::Transition(std::string_view elementName, float /*startValue*/, floa
 }
 
 void EasyUI::SetLabel(std::string_view labelName, std::string_view value, bool toUpper) {
-    if (m_instance == nullptr)
+    EasyUI* const self = Instance();
+    if (self == nullptr)
         return;
     std::string text(value);
     if (toUpper)
         ToUpperAscii(text);
-    m_instance->DropDestroyedLabels();
-    for (TextLabel* label : m_instance->m_labels) {
+    self->DropDestroyedLabels();
+    for (TextLabel* label : self->m_labels) {
         if (label->Node().Name() == labelName)
             label->SetText(text);
     }
 }
 
 void EasyUI::SetLabelFontSize(std::string_view labelName, float fontSize) {
-    if (m_instance == nullptr)
+    EasyUI* const self = Instance();
+    if (self == nullptr)
         return;
-    m_instance->DropDestroyedLabels();
-    for (TextLabel* label : m_instance->m_labels) {
+    self->DropDestroyedLabels();
+    for (TextLabel* label : self->m_labels) {
         if (label->Node().Name() == labelName)
             label->fontSize = fontSize;
     }
 }
 
 TextLabel* EasyUI::GetLabel(std::string_view name) {
-    if (m_instance == nullptr)
+    EasyUI* const self = Instance();
+    if (self == nullptr)
         return nullptr;
-    m_instance->DropDestroyedLabels();
-    for (TextLabel* label : m_instance->m_labels) {
+    self->DropDestroyedLabels();
+    for (TextLabel* label : self->m_labels) {
         if (label->Node().Name() == name)
             return label;
     }
@@ -232,6 +237,7 @@ TextLabel* EasyUI::GetLabel(std::string_view name) {
 }
 
 void EasyUI::ButtonPressed(std::string_view buttonName) {
+    EasyUI* const self = Instance();
     Log("Button pressed: " + std::string(buttonName));
     if (buttonName == "ButtonSettings") {
         Show("Settings", kShowDelay, kSwitchDuration, false);
@@ -245,14 +251,14 @@ void EasyUI::ButtonPressed(std::string_view buttonName) {
         Show("InGameUI", kShowDelay, kSwitchDuration, false);
         SetTimeScale(1.0f);
     } else if (buttonName == "ButtonShareReplay") {
-        if (m_instance != nullptr)
-            m_instance->GetWorld().Service<ReplaySharing>().Request();
+        if (self != nullptr)
+            self->GetWorld().Service<ReplaySharing>().Request();
     } else if (buttonName == "ButtonSummaryRestart" || buttonName == "ButtonPauseRestart" ||
                buttonName == "ButtonSummaryNextLevel") {
         Hide("MenuPause", kHideDelay, kSwitchDuration, false);
         Hide("Summary", kHideDelay, kSwitchDuration, false);
-        if (m_instance != nullptr)
-            m_instance->m_gameWasInProgress = false;
+        if (self != nullptr)
+            self->m_gameWasInProgress = false;
         SetTimeScale(1.0f);
         if (EasyGame* game = EasySystem::CurrentGame())
             game->RestartGame();
@@ -260,6 +266,7 @@ void EasyUI::ButtonPressed(std::string_view buttonName) {
 }
 
 void EasyUI::ToggleButtonPressed(std::string_view buttonName, std::string_view buttonValue) {
+    EasyUI* const self = Instance();
     const bool wasOn = buttonValue == "On";
     if (!wasOn && buttonValue != "Off")
         return;
@@ -270,8 +277,8 @@ void EasyUI::ToggleButtonPressed(std::string_view buttonName, std::string_view b
     } else if (buttonName == "ButtonReducedMotion" || buttonName == "ButtonBoldObstacles") {
         const std::string_view setting =
             buttonName == "ButtonReducedMotion" ? look::kReducedMotion : look::kBoldObstacles;
-        if (m_instance != nullptr)
-            look::Set(m_instance->GetWorld(), setting, !wasOn);
+        if (self != nullptr)
+            look::Set(self->GetWorld(), setting, !wasOn);
         if (EasyGame* game = EasySystem::CurrentGame())
             game->ApplySettings();
     }

@@ -5,23 +5,33 @@
 // in-game interface whenever a game starts. Every switch is immediate; delays and durations are only
 // logged, as animation belongs to the elements themselves.
 //
-// The static operations act on the one manager and do nothing without it.
+// The static operations act on the one manager of the current world and do nothing without it.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/World.h"
 
 namespace tumbler {
 
 class Canvas;
+class EasyUI;
 class SceneNode;
 class TextLabel;
 
+// One world's window manager and game canvas, behind EasyUI's static operations.
+struct EasyUIState : WorldService {
+    explicit EasyUIState(World&) {}
+
+    EasyUI* m_instance = nullptr;    // the manager; set when it is put on its node
+    Canvas* m_gameCanvas = nullptr;  // an optional second canvas of the game's; never set here
+};
+
 class EasyUI : public Component {
 public:
-    EasyUI();
+    EasyUI() = default;
     EasyUI(const EasyUI&) = delete;
     EasyUI& operator=(const EasyUI&) = delete;
     ~EasyUI() override;
@@ -43,6 +53,7 @@ public:
     // This game keeps all of its interface on the manager's canvas, so a second canvas is never set.
     static void SetGameUI(Canvas* canvas);
 
+    void OnAttach() override;
     void OnCreate() override;
     void Update() override;
     void LateUpdate() override;
@@ -58,8 +69,10 @@ private:
     static void SetTimeScale(float scale);
     void DropDestroyedLabels();
 
-    static EasyUI* m_instance;
-    static Canvas* m_gameCanvas;
+    static EasyUIState& State() { return World::Current().Service<EasyUIState>(); }
+    static EasyUI* Instance() { return State().m_instance; }
+
+    EasyUIState* m_state = nullptr;  // this manager's world's; the world outlives it
 
     std::vector<TextLabel*> m_labels;
     bool m_gameWasInProgress = false;

@@ -97,7 +97,7 @@ void Tumbler::Update() {
     const float dt = GetWorld().Clock().DeltaTime();
     // The input of this frame came in before the level could turn ready in it.
     const bool readyBeforeInput = m_levelReady;
-    if (EasyInput::Touched) {
+    if (EasyInput::Touched()) {
         SetActive(m_tapToPlay, false);
         SetActive(m_logo, false);
         if (m_pointsLabel != nullptr)
@@ -117,7 +117,7 @@ void Tumbler::Update() {
     if (m_feverMode != nullptr)
         m_feverMode->color = m_feverActive->Value ? ColorF::Red() : ColorF::White();
     UpdateSmashing(readyBeforeInput);
-    if (EasyInput::Released)
+    if (EasyInput::Released())
         m_blockSmashing = false;
     if (!m_slicesList.empty()) {
         m_slicesList.front()->SetGlow(m_gameOver ? 0.0f : kGlowRange, m_playerBall->Node().Position());
@@ -131,11 +131,11 @@ void Tumbler::Update() {
 // was ready was only the first touch of the game, which hides the prompt and starts nothing else; a
 // finger still down when the level turns ready smashes.
 void Tumbler::UpdateSmashing(bool readyBeforeInput) {
-    if (EasyInput::Touched && !m_blockSmashing)
+    if (EasyInput::Touched() && !m_blockSmashing)
         m_singleSmash = true;
-    if (EasyInput::Released && !readyBeforeInput)
+    if (EasyInput::Released() && !readyBeforeInput)
         m_singleSmash = false;
-    m_smashingMode->Value = !m_blockSmashing && (EasyInput::Touching || m_singleSmash);
+    m_smashingMode->Value = !m_blockSmashing && (EasyInput::Touching() || m_singleSmash);
 }
 
 // The starting stack grows in from the top down during the first second; slices added later in a

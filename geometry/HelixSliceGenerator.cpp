@@ -50,13 +50,14 @@ void HelixSliceGenerator::ArcSteps(float height, float outerRadius, float innerR
                                    float endAngle, float segmentAngle, Color8 topColor, Color8 outerColor,
                                    Color8 innerColor) {
     const Vec3 up = kUp * height;
+    HelixSliceGeneratorState& state = State();
     // Single precision on purpose: the accumulated angle may stop just short of endAngle, which
     // adds one sliver of a step, exactly as the authored slices were built.
     float a = startAngle;
     while (a < endAngle) {
-        s_currentStartAngle = a;
+        state.s_currentStartAngle = a;
         const float next = a + segmentAngle;
-        s_currentEndAngle = next;
+        state.s_currentEndAngle = next;
         const float farAngle = std::min(next, endAngle);
 
         Corners c;
@@ -84,7 +85,8 @@ void HelixSliceGenerator::ArcSteps(float height, float outerRadius, float innerR
 void HelixSliceGenerator::StraightSteps(float height, float outerRadius, float innerRadius, float startAngle,
                                         float endAngle, Color8 topColor, Color8 outerColor,
                                         Color8 innerColor) {
-    const int n = s_currentTheme.SubSegmentsCount;
+    HelixSliceGeneratorState& state = State();
+    const int n = state.s_currentTheme.SubSegmentsCount;
     if (n <= 0)
         return;
     const float fn = static_cast<float>(n);
@@ -101,8 +103,8 @@ void HelixSliceGenerator::StraightSteps(float height, float outerRadius, float i
     const Vec3 doh = (RotateAboutY(outerHigh, endAngle) - noh) / fn;
 
     for (int k = 0; k < n; ++k) {
-        s_currentStartAngle = startAngle + span * static_cast<float>(k) / fn;
-        s_currentEndAngle = startAngle + span * static_cast<float>(k + 1) / fn;
+        state.s_currentStartAngle = startAngle + span * static_cast<float>(k) / fn;
+        state.s_currentEndAngle = startAngle + span * static_cast<float>(k + 1) / fn;
         const Vec3 fil = nil + dil, fih = nih + dih, fol = nol + dol, foh = noh + doh;
 
         Corners c;
@@ -135,11 +137,13 @@ SceneNode& HelixSliceGenerator::GenerateBit(World& world, float height, const Sl
                                             const Curve& /*outerCurve*/, float /*outerCurveSize*/,
                                             const Curve& /*innerCurve*/, float /*innerCurveSize*/,
                                             float /*curveStart*/, float /*curveEnd*/) {
+    World::Scope current(world);  // the mesh builder and the bit's state are this world's
     const float h = height;
     const float b = 360.0f / static_cast<float>(theme.SegmentsCount);
-    s_currentTheme = theme;
-    s_currentStartAngle = 0.0f;
-    s_currentEndAngle = b;
+    HelixSliceGeneratorState& state = State();
+    state.s_currentTheme = theme;
+    state.s_currentStartAngle = 0.0f;
+    state.s_currentEndAngle = b;
     MeshGenerator::StartNewMesh();
 
     const Vec3 outerLow{outerRadius, 0.0f, 0.0f}, outerHigh{outerRadius, h, 0.0f};
@@ -178,6 +182,7 @@ HelixSlice& HelixSliceGenerator::GenerateSlice(World& world, float height,
                                                std::shared_ptr<Material> normalMaterial,
                                                std::shared_ptr<Material> /*outlineMaterial*/,
                                                const ColorScheme& colorScheme) {
+    World::Scope current(world);
     SceneNode& sliceNode = world.CreateNode("Slice");
     HelixSlice& slice = sliceNode.AddComponent<HelixSlice>();
     slice.SetTheme(themeDescription);

@@ -1,7 +1,8 @@
 #pragma once
 // Builds whole slices from a theme: one bit mesh (end caps and stepped walls, bent by the theme's
 // profiles, every vertex carrying its palette index in its colour), cloned and turned into a ring.
-// Runs at start-up only, on the shared mesh builder; not re-entrant.
+// Runs at start-up only, on the world's shared mesh builder (GenerateSlice and GenerateBit make
+// their world the current one for it); not re-entrant.
 
 #include <memory>
 
@@ -10,10 +11,19 @@
 #include "geometry/SliceThemeDescription.h"
 #include "platform/Material.h"
 #include "platform/SceneNode.h"
+#include "platform/World.h"
 
 namespace tumbler {
 
-class World;
+// The bit being generated in one world: its theme and the angles of the step under construction, at
+// which the near and the far corners take their profile. Overwritten by every GenerateBit.
+struct HelixSliceGeneratorState : WorldService {
+    explicit HelixSliceGeneratorState(World&) {}
+
+    SliceThemeDescription s_currentTheme{};
+    float s_currentStartAngle = 0.0f;
+    float s_currentEndAngle = 0.0f;
+};
 
 class HelixSliceGenerator {
 public:
@@ -47,12 +57,17 @@ public:
 
     // src pushed away from the axis by the theme's outer (or inner) profile at angle, t = angle / B.
     static Vec3 ApplyTheme(const SliceThemeDescription& theme, float angle, Vec3 src, bool outer);
-    static Vec3 GetOutP(float angle, Vec3 src) { return ApplyTheme(s_currentTheme, angle, src, true); }
-    static Vec3 GetInP(float angle, Vec3 src) { return ApplyTheme(s_currentTheme, angle, src, false); }
-    static Vec3 GetOutS(Vec3 src) { return GetOutP(s_currentStartAngle, src); }
-    static Vec3 GetOutE(Vec3 src) { return GetOutP(s_currentEndAngle, src); }
-    static Vec3 GetInS(Vec3 src) { return GetInP(s_currentStartAngle, src); }
-    static Vec3 GetInE(Vec3 src) { return GetInP(s_currentEndAngle, src); }
+    // On the current world's bit under generation.
+    static Vec3 GetOutP(float angle, Vec3 src) {
+        return ApplyTheme(State().s_currentTheme, angle, src, true);
+    }
+    static Vec3 GetInP(float angle, Vec3 src) {
+        return ApplyTheme(State().s_currentTheme, angle, src, false);
+    }
+    static Vec3 GetOutS(Vec3 src) { return GetOutP(State().s_currentStartAngle, src); }
+    static Vec3 GetOutE(Vec3 src) { return GetOutP(State().s_currentEndAngle, src); }
+    static Vec3 GetInS(Vec3 src) { return GetInP(State().s_currentStartAngle, src); }
+    static Vec3 GetInE(Vec3 src) { return GetInP(State().s_currentEndAngle, src); }
 
     static Vec3 MoveTowards(Vec3 source, Vec3 destination, float distance);
     static Vec3 ZeroX(Vec3 src) { return {0.0f, src.y, src.z}; }
@@ -61,17 +76,12 @@ public:
 
 private:
     struct Corners;
+    static HelixSliceGeneratorState& State() { return World::Current().Service<HelixSliceGeneratorState>(); }
     static void ArcSteps(float height, float outerRadius, float innerRadius, float startAngle, float endAngle,
                          float segmentAngle, Color8 topColor, Color8 outerColor, Color8 innerColor);
     static void StraightSteps(float height, float outerRadius, float innerRadius, float startAngle,
                               float endAngle, Color8 topColor, Color8 outerColor, Color8 innerColor);
     static void AddStep(const Corners& c, Color8 topColor, Color8 outerColor, Color8 innerColor);
-
-    // The bit being generated: its theme and the angles of the step under construction, at which
-    // the near and the far corners take their profile. Overwritten by every GenerateBit.
-    inline static SliceThemeDescription s_currentTheme{};
-    inline static float s_currentStartAngle = 0.0f;
-    inline static float s_currentEndAngle = 0.0f;
 };
 
 }  // namespace tumbler

@@ -1,11 +1,11 @@
 #include "geometry/MeshGenerator.h"
 
+#include "platform/World.h"
+
 namespace tumbler {
 
 MeshBuilder& MeshGenerator::Shared() {
-    // Made on first use and kept for the run: the one piece of shared state the builder has.
-    static MeshBuilder builder;
-    return builder;
+    return World::Current().Service<MeshGeneratorState>().builder;
 }
 
 }  // namespace tumbler

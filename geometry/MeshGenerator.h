@@ -1,20 +1,30 @@
 #pragma once
-// The process-wide mesh builder: one mesh under construction at a time, shared by every caller that
-// goes through these static operations (the slice generator, the background quad). The state is one
-// MeshBuilder, made empty on first use and kept for the run so its storage is re-used; code that
-// needs a mesh of its own alongside can hold a MeshBuilder directly. Main thread only.
+// The shared mesh builder: one mesh under construction at a time, shared by every caller that goes
+// through these static operations (the slice generator, the background quad). The state is one
+// MeshBuilder per world (the current world's; see World::Current), made empty on first use and kept
+// with the world so its storage is re-used; code that needs a mesh of its own alongside can hold a
+// MeshBuilder directly. Main thread only.
 
 #include <memory>
 
 #include "geometry/MeshBuilder.h"
+#include "platform/WorldService.h"
 
 namespace tumbler {
+
+// One world's mesh under construction, behind MeshGenerator's static operations.
+struct MeshGeneratorState : WorldService {
+    explicit MeshGeneratorState(World&) {}
+
+    MeshBuilder builder;
+};
 
 class MeshGenerator {
 public:
     MeshGenerator() = delete;
 
-    // The one shared builder; read-only here so the lists change only through the operations below.
+    // The current world's shared builder; read-only here so the lists change only through the operations
+    // below.
     static const MeshBuilder& Current() { return Shared(); }
 
     static void StartNewMesh() { Shared().StartNewMesh(); }

@@ -1,5 +1,7 @@
 #pragma once
 // The base of everything that lives on a scene node. The world calls the hooks:
+//   OnAttach      once, when the component is put on its node (its world is known), before anything
+//                 else; for components that take up their world's instance slot at construction
 //   OnCreate      the creation step: once, as soon as the node is active in the hierarchy
 //   OnEnable      each time the component becomes enabled on a node active in the hierarchy
 //   OnDisable     each time that stops being so (also just before destruction)
@@ -36,6 +38,7 @@ public:
     bool IsActiveAndEnabled() const { return live_; }
     bool IsDestroyed() const { return destroyed_; }
 
+    virtual void OnAttach() {}
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

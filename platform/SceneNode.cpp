@@ -38,6 +38,7 @@ bool SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
         world_->roots_.push_back(this);
     }
     MarkDirty();
+    World::Scope current(*world_);
     for (auto& c : components_) c->OnParentChanged();
     if (keepWorld) {
         SetPosition(worldPos);
@@ -185,6 +186,7 @@ void SceneNode::Attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
     c->hooks_ = hooks;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ref.OnAttach();
     world_->Register(ref);
 }
 

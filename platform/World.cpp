@@ -1,14 +1,43 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/CloneMap.h"
 
 namespace tumbler {
 
+namespace {
+thread_local World* t_current = nullptr;
+}  // namespace
+
+World* World::CurrentOrNull() {
+    return t_current;
+}
+
+World& World::Current() {
+    if (t_current == nullptr) {
+        std::fputs(
+            "World::Current: no world is current. A static entry point was used outside a "
+            "world's step, hooks and control actions: name the world with a World::Scope.\n",
+            stderr);
+        std::abort();
+    }
+    return *t_current;
+}
+
+World::Scope::Scope(World& world) : previous_(t_current) {
+    t_current = &world;
+}
+World::Scope::~Scope() {
+    t_current = previous_;
+}
+
 World::World(std::uint64_t seed) : random_(seed) {}
 
 World::~World() {
+    Scope current(*this);
     tearingDown_ = true;
     // Newest first, so a component is destroyed before the services it was created after.
     for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
@@ -51,6 +80,7 @@ void World::Register(Component& c) {
 // Brings a component's hooks in line with its node's state: creation step, enable, disable.
 void World::Refresh(Component& c) {
     if (c.destroyed_ || building_) return;
+    Scope current(*this);
     bool nodeActive = c.node_->ActiveInHierarchy();
     if (!c.created_) {
         if (!nodeActive) return;
@@ -118,6 +148,7 @@ void World::RunHook(std::vector<Component*>& list, Fn&& fn) {
 }
 
 void World::Step(float realDelta) {
+    Scope current(*this);
     clock_.BeginFrame(realDelta);
     RunFirstFrameHooks();
     while (clock_.NextFixedStep()) RunHook(fixedList_, [](Component& c) { c.FixedUpdate(); });
@@ -151,6 +182,7 @@ void World::Destroy(SceneNode& node) {
 
 void World::Destroy(Component& c) {
     if (c.destroyed_) return;
+    Scope current(*this);
     if (c.live_) {
         c.live_ = false;
         c.OnDisable();

@@ -40,6 +40,28 @@ public:
     // Runs one frame of realDelta seconds of real time.
     void Step(float realDelta);
 
+    // The world whose code runs now, for the design's static entry points (EasyAudio::PlaySfx,
+    // EasyInput::Touched, ...), which name no world. A world is current while it steps, while it
+    // runs any hook of its components (also those that adding a component or activating a node
+    // runs at once) and while one of its UI controls acts. Code outside all of those (a host's
+    // set-up, a test) names its world with a Scope. A scope brings back the world that was current
+    // before it, so several worlds can be stepped in turn in one process and share nothing.
+    // This per-thread pointer owns nothing; beside the routines' pool of frame memory it is the
+    // engine's one process-wide state.
+    // Current() aborts, naming the fault, when no world is current.
+    static World& Current();
+    static World* CurrentOrNull();
+    class Scope {
+    public:
+        explicit Scope(World& world);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous_;
+    };
+
     FrameClock& Clock() { return clock_; }
     const FrameClock& Clock() const { return clock_; }
     Random& Rng() { return random_; }

@@ -20,6 +20,8 @@
 namespace tumbler {
 
 std::optional<GameScene> GameScene::Build(World& world, const Content& content, std::string& error) {
+    // The assembly reaches the shell through its static entry points: they act on this world.
+    World::Scope current(world);
     if (content.themes.empty() || content.schemes.empty()) {
         error = "the content needs at least one slice theme and one colour scheme";
         return std::nullopt;

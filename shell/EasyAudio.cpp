@@ -8,9 +8,6 @@
 
 namespace tumbler {
 
-EasyAudio* EasyAudio::m_instance = nullptr;
-bool EasyAudio::m_muted = false;
-
 namespace {
 const std::string& SourceName(const AudioSource& source) {
     return source.Node().Name();
@@ -18,15 +15,15 @@ const std::string& SourceName(const AudioSource& source) {
 }  // namespace
 
 EasyAudio::~EasyAudio() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_state != nullptr && m_state->m_instance == this)
+        m_state->m_instance = nullptr;
 }
 
 void EasyAudio::OnCreate() {
-    m_instance = this;
-    // Sound is on until the start-up code applies the stored switch; an earlier world's mute
-    // does not carry into this one.
-    m_muted = false;
+    m_state = &GetWorld().Service<EasyAudioState>();
+    m_state->m_instance = this;
+    // Sound is on until the start-up code applies the stored switch.
+    m_state->m_muted = false;
     SetupInternal(m_sfx, m_music);
     // A ramp at a time per music source, and a stop beside it: in the routine pool from the start,
     // so that the first fever allocates nothing. Made only to be measured; none runs.
@@ -37,15 +34,15 @@ void EasyAudio::OnCreate() {
 }
 
 void EasyAudio::OnDestroy() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_state->m_instance == this)
+        m_state->m_instance = nullptr;
 }
 
 // --- set-up -------------------------------------------------------------------------------------
 
 void EasyAudio::Setup(ClipList sfxClips, ClipList musicClips) {
-    if (m_instance != nullptr)
-        m_instance->SetupInternal(std::move(sfxClips), std::move(musicClips));
+    if (EasyAudio* self = Instance())
+        self->SetupInternal(std::move(sfxClips), std::move(musicClips));
 }
 
 void EasyAudio::SetupInternal(ClipList sfxClips, ClipList musicClips) {
@@ -78,16 +75,17 @@ void EasyAudio::BuildSources(SceneNode& parent, const ClipList& clips, std::vect
 // --- playing ------------------------------------------------------------------------------------
 
 void EasyAudio::PlaySfx(std::string_view name, float volume, float minPitch, float maxPitch) {
-    if (m_instance == nullptr)
+    EasyAudio* const self = Instance();
+    if (self == nullptr)
         return;
-    const float pitch = m_instance->GetWorld().Rng().Range(minPitch, maxPitch);
-    auto& sources = m_instance->m_sfxSources;
+    const float pitch = self->GetWorld().Rng().Range(minPitch, maxPitch);
+    auto& sources = self->m_sfxSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource& source = *sources[i];
         if (SourceName(source) != name || source.IsPlaying())
             continue;
-        m_instance->m_sfxVolume[i] = volume;
-        source.SetVolume(m_muted ? 0.0f : volume);
+        self->m_sfxVolume[i] = volume;
+        source.SetVolume(self->m_state->m_muted ? 0.0f : volume);
         source.SetPitch(pitch);
         source.Play();
         return;
@@ -95,9 +93,10 @@ void EasyAudio::PlaySfx(std::string_view name, float volume, float minPitch, flo
 }
 
 void EasyAudio::PlayMusic(std::string_view name, float volume, bool loop, bool forceRestart) {
-    if (m_instance == nullptr)
+    EasyAudio* const self = Instance();
+    if (self == nullptr)
         return;
-    auto& sources = m_instance->m_musicSources;
+    auto& sources = self->m_musicSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource& source = *sources[i];
         if (SourceName(source) != name)
@@ -106,17 +105,18 @@ void EasyAudio::PlayMusic(std::string_view name, float volume, bool loop, bool f
             source.Stop();
         if (source.IsPlaying())
             continue;
-        m_instance->m_musicVolume[i] = volume;
-        source.SetVolume(m_muted ? 0.0f : volume);
+        self->m_musicVolume[i] = volume;
+        source.SetVolume(self->m_state->m_muted ? 0.0f : volume);
         source.SetLoop(loop);
         source.Play();
     }
 }
 
 AudioSource* EasyAudio::GetMusicAudioSource(std::string_view name) {
-    if (m_instance == nullptr)
+    EasyAudio* const self = Instance();
+    if (self == nullptr)
         return nullptr;
-    for (AudioSource* source : m_instance->m_musicSources) {
+    for (AudioSource* source : self->m_musicSources) {
         if (SourceName(*source) == name)
             return source;
     }
@@ -126,24 +126,26 @@ AudioSource* EasyAudio::GetMusicAudioSource(std::string_view name) {
 // --- ramps --------------------------------------------------------------------------------------
 
 void EasyAudio::ChangeVolume(std::string_view name, float volume, float duration) {
-    if (m_instance == nullptr)
+    EasyAudio* const self = Instance();
+    if (self == nullptr)
         return;
-    auto& sources = m_instance->m_musicSources;
+    auto& sources = self->m_musicSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource* source = sources[i];
         if (SourceName(*source) == name && source->IsPlaying())
-            m_instance->StartRoutine(m_instance->VolumeRamp(i, source, volume, duration));
+            self->StartRoutine(self->VolumeRamp(i, source, volume, duration));
     }
 }
 
 void EasyAudio::StopMusic(std::string_view name, float duration) {
-    if (m_instance == nullptr)
+    EasyAudio* const self = Instance();
+    if (self == nullptr)
         return;
-    auto& sources = m_instance->m_musicSources;
+    auto& sources = self->m_musicSources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         AudioSource* source = sources[i];
         if (SourceName(*source) == name && source->IsPlaying())
-            m_instance->StartRoutine(m_instance->StopRamp(i, source, duration));
+            self->StartRoutine(self->StopRamp(i, source, duration));
     }
 }
 
@@ -159,12 +161,12 @@ float* EasyAudio::RememberedMusicVolume(std::size_t index, const AudioSource* so
 void EasyAudio::SetMusicLevel(std::size_t index, AudioSource& source, float level) {
     if (float* remembered = RememberedMusicVolume(index, &source))
         *remembered = level;
-    source.SetVolume(m_muted ? 0.0f : level);
+    source.SetVolume(m_state->m_muted ? 0.0f : level);
 }
 
 Routine EasyAudio::VolumeRamp(std::size_t index, AudioSource* source, float target, float duration) {
     const float* remembered = RememberedMusicVolume(index, source);
-    const float from = m_muted && remembered != nullptr ? *remembered : source->Volume();
+    const float from = m_state->m_muted && remembered != nullptr ? *remembered : source->Volume();
     if (duration <= 0.0f) {
         SetMusicLevel(index, *source, target);
         co_return;
@@ -182,7 +184,7 @@ Routine EasyAudio::VolumeRamp(std::size_t index, AudioSource* source, float targ
 
 Routine EasyAudio::StopRamp(std::size_t index, AudioSource* source, float duration) {
     const float* remembered = RememberedMusicVolume(index, source);
-    const float from = m_muted && remembered != nullptr ? *remembered : source->Volume();
+    const float from = m_state->m_muted && remembered != nullptr ? *remembered : source->Volume();
     const FrameClock& clock = GetWorld().Clock();
     float t = 0.0f;
     while (t < duration) {
@@ -196,22 +198,24 @@ Routine EasyAudio::StopRamp(std::size_t index, AudioSource* source, float durati
 
 // --- the switch ---------------------------------------------------------------------------------
 
-void EasyAudio::ApplyRemembered(const std::vector<AudioSource*>& sources, const std::vector<float>& volumes) {
+void EasyAudio::ApplyRemembered(const std::vector<AudioSource*>& sources,
+                                const std::vector<float>& volumes) const {
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i]->IsPlaying())
-            sources[i]->SetVolume(m_muted ? 0.0f : volumes[i]);
+            sources[i]->SetVolume(m_state->m_muted ? 0.0f : volumes[i]);
     }
 }
 
 void EasyAudio::SetEnabled(bool value, bool systemForcedMute) {
-    m_muted = !value;
+    EasyAudioState& state = State();
+    state.m_muted = !value;
     EasySaveData::SetIntValue(kSoundEnabledKey, value ? 1 : 0, true);
     if (systemForcedMute)
-        m_muted = true;
-    if (m_instance == nullptr)
+        state.m_muted = true;
+    if (state.m_instance == nullptr)
         return;
-    ApplyRemembered(m_instance->m_musicSources, m_instance->m_musicVolume);
-    ApplyRemembered(m_instance->m_sfxSources, m_instance->m_sfxVolume);
+    state.m_instance->ApplyRemembered(state.m_instance->m_musicSources, state.m_instance->m_musicVolume);
+    state.m_instance->ApplyRemembered(state.m_instance->m_sfxSources, state.m_instance->m_sfxVolume);
 }
 
 void EasyAudio::SystemMute() {

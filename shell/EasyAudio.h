@@ -5,7 +5,8 @@
 // volume 0 and get back the volume last asked for when sound returns. Music volume ramps run on real
 // time, so they finish while the game is paused.
 //
-// All operations are static and act on the one audio component; without it they do nothing.
+// All operations are static and act on the one audio component of the current world; without it
+// they do nothing.
 // (The static SetEnabled hides Component::SetEnabled; reach that one through a Component&.)
 
 #include <memory>
@@ -14,10 +15,20 @@
 
 #include "platform/AudioClip.h"
 #include "platform/Component.h"
+#include "platform/World.h"
 
 namespace tumbler {
 
 class AudioSource;
+class EasyAudio;
+
+// One world's audio component and mute switch, behind EasyAudio's static operations.
+struct EasyAudioState : WorldService {
+    explicit EasyAudioState(World&) {}
+
+    EasyAudio* m_instance = nullptr;  // the one audio component, set when it is created
+    bool m_muted = false;             // true while all sounds are silenced
+};
 
 class EasyAudio : public Component {
 public:
@@ -25,8 +36,7 @@ public:
 
     static constexpr std::string_view kSoundEnabledKey = "SoundEnabled";
 
-    static EasyAudio* m_instance;
-    static bool m_muted;
+    static EasyAudio* Instance() { return State().m_instance; }
 
     // Scene-set before the creation step. Several entries with one name play that sound overlapping.
     ClipList m_sfx;
@@ -57,7 +67,7 @@ public:
     // Stores the switch under "SoundEnabled" and writes the save file; systemForcedMute silences
     // everything whatever value says.
     static void SetEnabled(bool value, bool systemForcedMute = false);
-    static bool GetEnabled() { return !m_muted; }
+    static bool GetEnabled() { return !State().m_muted; }
     static void SystemMute();
     static void SystemUnmute();
 
@@ -65,10 +75,11 @@ public:
     const std::vector<AudioSource*>& MusicSources() const { return m_musicSources; }
 
 private:
+    static EasyAudioState& State() { return World::Current().Service<EasyAudioState>(); }
     void SetupInternal(ClipList sfxClips, ClipList musicClips);
     void BuildSources(SceneNode& parent, const ClipList& clips, std::vector<AudioSource*>& sources,
                       std::vector<float>& volumes);
-    static void ApplyRemembered(const std::vector<AudioSource*>& sources, const std::vector<float>& volumes);
+    void ApplyRemembered(const std::vector<AudioSource*>& sources, const std::vector<float>& volumes) const;
     // The volume last asked for on a music source; none when the source is not one of the current ones.
     float* RememberedMusicVolume(std::size_t index, const AudioSource* source);
     void SetMusicLevel(std::size_t index, AudioSource& source, float level);
@@ -76,6 +87,7 @@ private:
     Routine VolumeRamp(std::size_t index, AudioSource* source, float target, float duration);
     Routine StopRamp(std::size_t index, AudioSource* source, float duration);
 
+    EasyAudioState* m_state = nullptr;  // this component's world's; the world outlives it
     std::vector<AudioSource*> m_sfxSources;
     std::vector<float> m_sfxVolume;
     std::vector<AudioSource*> m_musicSources;

@@ -2,26 +2,25 @@
 
 namespace tumbler {
 
-EasyGfx* EasyGfx::m_instance = nullptr;
-
-EasyGfx::EasyGfx() {
-    m_instance = this;
+void EasyGfx::OnAttach() {
+    m_slot = &InstanceSlot<EasyGfx>::Of(GetWorld());
+    m_slot->instance = this;
 }
 
 EasyGfx::~EasyGfx() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_slot != nullptr)
+        m_slot->Release(this);
 }
 
 void EasyGfx::OnDestroy() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    m_slot->Release(this);
 }
 
 std::shared_ptr<Sprite> EasyGfx::GetSprite(std::string_view name) {
-    if (m_instance == nullptr)
+    EasyGfx* const self = Instance();
+    if (self == nullptr)
         return nullptr;
-    for (const auto& sprite : m_instance->m_sprites) {
+    for (const auto& sprite : self->m_sprites) {
         if (sprite != nullptr && sprite->name == name)
             return sprite;
     }

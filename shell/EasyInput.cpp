@@ -11,62 +11,41 @@
 
 namespace tumbler {
 
-EasyInput* EasyInput::m_instance = nullptr;
-float EasyInput::NormalizedX = 0.0f;
-float EasyInput::NormalizedY = 0.0f;
-float EasyInput::NormalizedDeltaX = 0.0f;
-float EasyInput::NormalizedDeltaY = 0.0f;
-bool EasyInput::Touched = false;
-bool EasyInput::Touching = false;
-bool EasyInput::Released = false;
-bool EasyInput::SwipedLeft = false;
-bool EasyInput::SwipedRight = false;
-bool EasyInput::SwipedUp = false;
-bool EasyInput::SwipedDown = false;
-std::vector<GraphicRaycaster*> EasyInput::m_graphicRaycasters;
-
 namespace {
 // Enough for the controls stacked under one point of this game's interfaces; more only grows it once.
 constexpr std::size_t kHitRoom = 32;
 }  // namespace
 
 EasyInput::~EasyInput() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_digest != nullptr && m_digest->m_instance == this)
+        m_digest->m_instance = nullptr;
 }
 
 void EasyInput::AddGraphicsRaycaster(GraphicRaycaster* gr) {
     if (gr != nullptr)
-        m_graphicRaycasters.push_back(gr);
-}
-
-void EasyInput::ResetDigest() {
-    NormalizedX = NormalizedY = NormalizedDeltaX = NormalizedDeltaY = 0.0f;
-    Touched = Touching = Released = false;
-    SwipedLeft = SwipedRight = SwipedUp = SwipedDown = false;
+        Digest().m_graphicRaycasters.push_back(gr);
 }
 
 void EasyInput::OnCreate() {
-    m_instance = this;
-    // A new world starts from a quiet pointer, whatever an earlier one left in the digest.
-    ResetDigest();
     World& world = GetWorld();
+    m_digest = &world.Service<EasyInputDigest>();
+    m_digest->m_instance = this;
     m_input = &world.Service<InputState>();
     m_screen = &world.Service<Screen>();
     m_hits.reserve(kHitRoom);
 }
 
 void EasyInput::OnDestroy() {
-    if (m_instance != this)
+    if (m_digest->m_instance != this)
         return;
-    m_instance = nullptr;
-    // The hit-testers belong to this component's world and go with it.
-    m_graphicRaycasters.clear();
+    m_digest->m_instance = nullptr;
+    // The hit-testers are this component's world's canvases; a later input component registers its own.
+    m_digest->m_graphicRaycasters.clear();
 }
 
 bool EasyInput::OverRegisteredSurface(Vec2 p) {
     m_hits.clear();
-    for (GraphicRaycaster* gr : m_graphicRaycasters)
+    for (GraphicRaycaster* gr : m_digest->m_graphicRaycasters)
         gr->Raycast(p, m_hits);
     return !m_hits.empty();
 }
@@ -75,33 +54,34 @@ void EasyInput::Update() {
     const Vec2 p = m_input->PointerPosition();
     const auto width = static_cast<float>(m_screen->Width());
     const auto height = static_cast<float>(m_screen->Height());
+    EasyInputDigest& d = *m_digest;
 
-    Touched = m_input->PointerWentDown();
+    d.Touched = m_input->PointerWentDown();
     // A press and release inside one frame still held the pointer down in that frame.
-    Touching = m_input->PointerIsDown() || Touched;
-    Released = m_input->PointerWentUp();
-    NormalizedX = NormalizedY = NormalizedDeltaX = NormalizedDeltaY = 0.0f;
+    d.Touching = m_input->PointerIsDown() || d.Touched;
+    d.Released = m_input->PointerWentUp();
+    d.NormalizedX = d.NormalizedY = d.NormalizedDeltaX = d.NormalizedDeltaY = 0.0f;
 
-    if (Touched || Touching) {
+    if (d.Touched || d.Touching) {
         const bool blocked = OverRegisteredSurface(p);
         const Vec3 position{p.x, p.y, 0.0f};
-        if (Touched)
+        if (d.Touched)
             m_prevMousePosition = position;
-        if (Touching) {
-            NormalizedDeltaX = (position.x - m_prevMousePosition.x) / width;
-            NormalizedDeltaY = (position.y - m_prevMousePosition.y) / width;
+        if (d.Touching) {
+            d.NormalizedDeltaX = (position.x - m_prevMousePosition.x) / width;
+            d.NormalizedDeltaY = (position.y - m_prevMousePosition.y) / width;
             m_prevMousePosition = position;
         }
         // The deltas stay: a drag onto a button still moved the pointer.
         if (blocked)
-            Touched = Touching = false;
+            d.Touched = d.Touching = false;
     }
 
     if (m_input->KeyWentDown("P"))
         SaveScreenshot();
 
-    NormalizedX = p.x / width;
-    NormalizedY = p.y / height;
+    d.NormalizedX = p.x / width;
+    d.NormalizedY = p.y / height;
 }
 
 void EasyInput::SaveScreenshot() {

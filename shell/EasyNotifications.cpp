@@ -5,16 +5,15 @@
 
 namespace tumbler {
 
-EasyNotifications* EasyNotifications::m_instance = nullptr;
-
 EasyNotifications::~EasyNotifications() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    if (m_slot != nullptr)
+        m_slot->Release(this);
 }
 
 void EasyNotifications::OnCreate() {
-    m_instance = this;
     World& world = GetWorld();
+    m_slot = &InstanceSlot<EasyNotifications>::Of(world);
+    m_slot->instance = this;
     m_service = &world.Service<Notifications>();
     m_clock = &world.Service<LocalClock>();
     m_defaultChannel =
@@ -23,8 +22,7 @@ void EasyNotifications::OnCreate() {
 }
 
 void EasyNotifications::OnDestroy() {
-    if (m_instance == this)
-        m_instance = nullptr;
+    m_slot->Release(this);
 }
 
 LocalNotification EasyNotifications::BuildNotification(std::string_view title, std::string_view body,
@@ -74,11 +72,12 @@ void EasyNotifications::ScheduleNotificationTimeFromNow(std::string_view title, 
                                                         std::string_view largeIcon, std::int32_t days,
                                                         std::int32_t hours, std::int32_t minutes,
                                                         std::int32_t seconds) {
-    if (m_instance == nullptr)
+    EasyNotifications* const self = Instance();
+    if (self == nullptr)
         return;
     const DateTime fire =
-        m_instance->m_clock->Now().AddDays(days).AddHours(hours).AddMinutes(minutes).AddSeconds(seconds);
-    m_instance->Send(BuildNotification(title, body, smallIcon, largeIcon), fire);
+        self->m_clock->Now().AddDays(days).AddHours(hours).AddMinutes(minutes).AddSeconds(seconds);
+    self->Send(BuildNotification(title, body, smallIcon, largeIcon), fire);
 }
 
 void EasyNotifications::ScheduleNotificationDaysFromNow(std::string_view title, std::string_view body,
@@ -86,29 +85,32 @@ void EasyNotifications::ScheduleNotificationDaysFromNow(std::string_view title, 
                                                         std::string_view largeIcon, std::int32_t days,
                                                         std::int32_t hour, std::int32_t minute,
                                                         std::int32_t second) {
-    if (m_instance == nullptr)
+    EasyNotifications* const self = Instance();
+    if (self == nullptr)
         return;
-    m_instance->Send(BuildNotification(title, body, smallIcon, largeIcon),
-                     m_instance->DaysFromNow(days, hour, minute, second));
+    self->Send(BuildNotification(title, body, smallIcon, largeIcon),
+               self->DaysFromNow(days, hour, minute, second));
 }
 
 void EasyNotifications::ScheduleNotification(std::string_view title, std::string_view body, std::int32_t year,
                                              std::int32_t month, std::int32_t day, std::int32_t hour,
                                              std::int32_t minute, std::int32_t second) {
-    if (m_instance == nullptr)
+    EasyNotifications* const self = Instance();
+    if (self == nullptr)
         return;
     const DateTime fire(year, month, day, hour, minute, second);
     if (!fire.IsValid()) {
-        m_instance->GetWorld().Logger().Write("EasyNotifications: no such date " + fire.ToString() +
-                                              " for \"" + std::string(title) + "\"");
+        self->GetWorld().Logger().Write("EasyNotifications: no such date " + fire.ToString() + " for \"" +
+                                        std::string(title) + "\"");
         return;
     }
-    m_instance->Send(BuildNotification(title, body, kSmallIcon, kLargeIcon), fire);
+    self->Send(BuildNotification(title, body, kSmallIcon, kLargeIcon), fire);
 }
 
 void EasyNotifications::ClearAllNotifications() {
-    if (m_instance != nullptr)
-        m_instance->m_service->CancelAll();
+    EasyNotifications* const self = Instance();
+    if (self != nullptr)
+        self->m_service->CancelAll();
 }
 
 }  // namespace tumbler

@@ -3,13 +3,15 @@
 // from now, or a calendar date and time; and cancelling all of them. Every notification shows the
 // icons "smallicon" and "largeicon" of the app's package, whatever the caller names.
 //
-// All operations are static and act on the one notifications component; without it they do nothing.
+// All operations are static and act on the one notifications component of the current world;
+// without it they do nothing.
 
 #include <cstdint>
 #include <string_view>
 
 #include "platform/Component.h"
 #include "platform/DateTime.h"
+#include "platform/InstanceSlot.h"
 #include "platform/Notifications.h"
 
 namespace tumbler {
@@ -22,7 +24,7 @@ public:
     static constexpr std::string_view kSmallIcon = "smallicon";
     static constexpr std::string_view kLargeIcon = "largeicon";
 
-    static EasyNotifications* m_instance;
+    static EasyNotifications* Instance() { return InstanceSlot<EasyNotifications>::Current().instance; }
 
     EasyNotifications() = default;
     ~EasyNotifications() override;
@@ -71,6 +73,7 @@ private:
     NotificationChannel m_defaultChannel;
     Notifications* m_service = nullptr;
     const LocalClock* m_clock = nullptr;
+    InstanceSlot<EasyNotifications>* m_slot = nullptr;  // this component's world's; the world outlives it
 };
 
 }  // namespace tumbler

@@ -11,20 +11,20 @@
 
 namespace tumbler {
 
-EasySaveData* EasySaveData::Instance = nullptr;
-std::optional<std::string> EasySaveData::SaveDataPrefix;
-
 namespace {
 constexpr std::string_view kTimeFields[] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
 }
 
-EasySaveData::EasySaveData() {
-    Instance = this;
+// The store is the world's as soon as it is on its node: the scene may reach it before its node is
+// active and its creation step has run.
+void EasySaveData::OnAttach() {
+    m_state = &GetWorld().Service<EasySaveDataState>();
+    m_state->Instance = this;
 }
 
 EasySaveData::~EasySaveData() {
-    if (Instance == this)
-        Instance = nullptr;
+    if (m_state != nullptr && m_state->Instance == this)
+        m_state->Instance = nullptr;
 }
 
 void EasySaveData::OnCreate() {
@@ -32,48 +32,51 @@ void EasySaveData::OnCreate() {
 }
 
 void EasySaveData::OnDestroy() {
-    if (Instance == this)
-        Instance = nullptr;
+    if (m_state->Instance == this)
+        m_state->Instance = nullptr;
 }
 
 // --- static forms -------------------------------------------------------------------------------
 
 void EasySaveData::SetIntValue(std::string_view id, std::int32_t value, bool save) {
-    if (Instance)
-        Instance->SetIntValueInternal(id, value, save);
+    if (EasySaveData* store = Instance())
+        store->SetIntValueInternal(id, value, save);
 }
 void EasySaveData::AddIntValue(std::string_view id, std::int32_t value, bool save) {
-    if (Instance)
-        Instance->AddIntValueInternal(id, value, save);
+    if (EasySaveData* store = Instance())
+        store->AddIntValueInternal(id, value, save);
 }
 std::int32_t EasySaveData::GetIntValue(std::string_view id, std::int32_t defaultValue) {
-    return Instance ? Instance->GetIntValueInternal(id, defaultValue) : defaultValue;
+    EasySaveData* store = Instance();
+    return store ? store->GetIntValueInternal(id, defaultValue) : defaultValue;
 }
 void EasySaveData::SetStringValue(std::string_view id, std::optional<std::string_view> value, bool save) {
-    if (Instance)
-        Instance->SetStringValueInternal(id, value, save);
+    if (EasySaveData* store = Instance())
+        store->SetStringValueInternal(id, value, save);
 }
 std::optional<std::string> EasySaveData::GetStringValue(std::string_view id) {
-    return Instance ? Instance->GetStringValueInternal(id) : std::optional<std::string>(std::string());
+    EasySaveData* store = Instance();
+    return store ? store->GetStringValueInternal(id) : std::optional<std::string>(std::string());
 }
 void EasySaveData::SetTimeStamp(std::string_view id, const DateTime& stamp) {
-    if (Instance)
-        Instance->SetTimeStampInternal(id, stamp);
+    if (EasySaveData* store = Instance())
+        store->SetTimeStampInternal(id, stamp);
 }
 DateTime EasySaveData::GetTimeStamp(std::string_view id) {
-    return Instance ? Instance->GetTimeStampInternal(id) : DateTime(0, 0, 0, 0, 0, 0);
+    EasySaveData* store = Instance();
+    return store ? store->GetTimeStampInternal(id) : DateTime(0, 0, 0, 0, 0, 0);
 }
 void EasySaveData::Reset(std::optional<std::string_view> nameContains, bool exact) {
-    if (Instance)
-        Instance->ResetInternal(nameContains, exact);
+    if (EasySaveData* store = Instance())
+        store->ResetInternal(nameContains, exact);
 }
 void EasySaveData::Save() {
-    if (Instance)
-        Instance->SaveInternal();
+    if (EasySaveData* store = Instance())
+        store->SaveInternal();
 }
 void EasySaveData::Load() {
-    if (Instance)
-        Instance->LoadInternal();
+    if (EasySaveData* store = Instance())
+        store->LoadInternal();
 }
 
 std::int32_t EasySaveData::FindEmptyNumberedIntSaveSlot(std::string_view id) {
@@ -96,16 +99,17 @@ std::int32_t EasySaveData::FindEmptyNumberedStringSaveSlot(std::string_view id) 
 
 // --- cells --------------------------------------------------------------------------------------
 
-std::string EasySaveData::Key(std::string_view id) {
-    std::string key = SaveDataPrefix.value_or(std::string());
+std::string EasySaveData::Key(std::string_view id) const {
+    std::string key = m_state->SaveDataPrefix.value_or(std::string());
     key += id;
     return key;
 }
 
 // Whether a stored key is the id under the prefix, without building the prefixed key: a read, as a
 // display does every frame, allocates nothing.
-bool EasySaveData::IsKeyOf(std::string_view key, std::string_view id) {
-    const std::string_view prefix = SaveDataPrefix ? std::string_view(*SaveDataPrefix) : std::string_view();
+bool EasySaveData::IsKeyOf(std::string_view key, std::string_view id) const {
+    const std::optional<std::string>& p = m_state->SaveDataPrefix;
+    const std::string_view prefix = p ? std::string_view(*p) : std::string_view();
     return key.size() == prefix.size() + id.size() && key.starts_with(prefix) && key.ends_with(id);
 }
 

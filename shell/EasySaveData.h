@@ -3,8 +3,9 @@
 // with the running game's identifier, kept in "/playerData.save" in the data folder as two
 // [MS-NRBF] streams. The file is read at creation and written only when a caller asks.
 //
-// The static operations act on Instance, the one store (set by its constructor, cleared when it is
-// destroyed); without a store they do nothing and return their defaults.
+// The static operations act on Instance, the one store of the current world (set when it is put on
+// its node, before its creation step; cleared when it is destroyed); without a store they do nothing
+// and return their defaults.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,18 +16,29 @@
 
 #include "platform/Component.h"
 #include "platform/DateTime.h"
+#include "platform/World.h"
 #include "shell/IntCell.h"
 #include "shell/StringCell.h"
 
 namespace tumbler {
 
+class EasySaveData;
 class Storage;
+
+// One world's store and key prefix, behind EasySaveData's static operations.
+struct EasySaveDataState : WorldService {
+    explicit EasySaveDataState(World&) {}
+
+    EasySaveData* Instance = nullptr;
+    // Put before every id; absent (adding nothing) until a game sets it.
+    std::optional<std::string> SaveDataPrefix;
+};
 
 class EasySaveData : public Component {
 public:
-    static EasySaveData* Instance;
-    // Put before every id; absent (adding nothing) until a game sets it.
-    static std::optional<std::string> SaveDataPrefix;
+    static EasySaveData* Instance() { return State().Instance; }
+    // The current world's prefix, to read or to set.
+    static std::optional<std::string>& SaveDataPrefix() { return State().SaveDataPrefix; }
     static constexpr std::string_view kFileName = "/playerData.save";
     // Far above any real save file; a larger one is refused before it is read.
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
@@ -36,11 +48,12 @@ public:
     std::vector<IntCell> intCells;
     std::vector<StringCell> stringCells;
 
-    EasySaveData();
+    EasySaveData() = default;
     ~EasySaveData() override;
     EasySaveData(const EasySaveData&) = delete;
     EasySaveData& operator=(const EasySaveData&) = delete;
 
+    void OnAttach() override;
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -79,8 +92,9 @@ public:
     std::string SavePath() const;
 
 private:
-    static std::string Key(std::string_view id);
-    static bool IsKeyOf(std::string_view key, std::string_view id);
+    static EasySaveDataState& State() { return World::Current().Service<EasySaveDataState>(); }
+    std::string Key(std::string_view id) const;
+    bool IsKeyOf(std::string_view key, std::string_view id) const;
     // The cell of an id (without the prefix), or nullptr.
     IntCell* FindInt(std::string_view id);
     const IntCell* FindInt(std::string_view id) const;
@@ -91,6 +105,7 @@ private:
 
     // The file on disk did not decode: it is moved aside before the first write replaces it.
     bool damaged_ = false;
+    EasySaveDataState* m_state = nullptr;  // this store's world's; the world outlives it
 };
 
 }  // namespace tumbler

@@ -9,25 +9,23 @@
 
 namespace tumbler {
 
-EasyStats* EasyStats::Instance = nullptr;
-
 EasyStats::~EasyStats() {
-    if (Instance == this)
-        Instance = nullptr;
+    if (m_slot != nullptr)
+        m_slot->Release(this);
 }
 
 void EasyStats::OnCreate() {
-    if (Instance != nullptr && Instance != this) {
+    m_slot = &InstanceSlot<EasyStats>::Of(GetWorld());
+    if (m_slot->instance != nullptr && m_slot->instance != this) {
         GetWorld().Destroy(Node());
         return;
     }
-    Instance = this;
+    m_slot->instance = this;
     LoadInternal();
 }
 
 void EasyStats::OnDestroy() {
-    if (Instance == this)
-        Instance = nullptr;
+    m_slot->Release(this);
 }
 
 StatsList* EasyStats::FindList(std::string_view listId) {
@@ -37,25 +35,29 @@ StatsList* EasyStats::FindList(std::string_view listId) {
 }
 
 void EasyStats::Save() {
-    if (Instance)
-        Instance->SaveInternal();
+    EasyStats* const self = Instance();
+    if (self)
+        self->SaveInternal();
 }
 
 void EasyStats::Load() {
-    if (Instance)
-        Instance->LoadInternal();
+    EasyStats* const self = Instance();
+    if (self)
+        self->LoadInternal();
 }
 
 void EasyStats::AddList(std::string_view id) {
-    if (Instance == nullptr || Instance->FindList(id) != nullptr)
+    EasyStats* const self = Instance();
+    if (self == nullptr || self->FindList(id) != nullptr)
         return;
-    Instance->statLists.emplace_back(std::string(id));
+    self->statLists.emplace_back(std::string(id));
 }
 
 void EasyStats::ResetList(std::string_view listId, bool remove) {
-    if (Instance == nullptr)
+    EasyStats* const self = Instance();
+    if (self == nullptr)
         return;
-    auto& lists = Instance->statLists;
+    auto& lists = self->statLists;
     auto it =
         std::find_if(lists.begin(), lists.end(), [&](const StatsList& l) { return l.ListId == listId; });
     if (it == lists.end())
@@ -68,39 +70,43 @@ void EasyStats::ResetList(std::string_view listId, bool remove) {
 }
 
 void EasyStats::Add(std::string_view id, std::int32_t value, bool save, bool rememberMaxValue) {
-    if (Instance == nullptr)
+    EasyStats* const self = Instance();
+    if (self == nullptr)
         return;
     const std::string maxId = "max_" + std::string(id);
-    for (StatsList& list : Instance->statLists) {
+    for (StatsList& list : self->statLists) {
         list.Add(id, value);
         if (rememberMaxValue)
             list.Set(maxId, list.Get(id), true);
     }
-    Log& log = Instance->GetWorld().Logger();
-    for (const StatsList& list : Instance->statLists)
+    Log& log = self->GetWorld().Logger();
+    for (const StatsList& list : self->statLists)
         list.PrintOut(log);
     if (save)
-        Instance->SaveInternal();
+        self->SaveInternal();
 }
 
 void EasyStats::Reset(std::string_view id) {
-    if (Instance == nullptr)
+    EasyStats* const self = Instance();
+    if (self == nullptr)
         return;
-    for (StatsList& list : Instance->statLists)
+    for (StatsList& list : self->statLists)
         list.ResetStat(id);
 }
 
 std::int32_t EasyStats::Get(std::string_view id, std::string_view listId) {
-    if (Instance == nullptr)
+    EasyStats* const self = Instance();
+    if (self == nullptr)
         return 0;
-    const StatsList* list = Instance->FindList(listId);
+    const StatsList* list = self->FindList(listId);
     return list ? list->Get(id) : 0;
 }
 
 void EasyStats::Set(std::string_view id, std::int32_t value, bool onlyIfLarger) {
-    if (Instance == nullptr)
+    EasyStats* const self = Instance();
+    if (self == nullptr)
         return;
-    for (StatsList& list : Instance->statLists)
+    for (StatsList& list : self->statLists)
         list.Set(id, value, onlyIfLarger);
 }
 

@@ -4,8 +4,8 @@
 // "/stats.dat" in the data folder as one [MS-NRBF] stream. Adding can also track the highest total
 // a statistic reached, under "max_" and its id.
 //
-// The first store created becomes Instance; later ones remove their node. The static operations
-// act on Instance and do nothing without one.
+// The first store created in a world becomes its Instance; later ones remove their node. The static
+// operations act on the current world's Instance and do nothing without one.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/InstanceSlot.h"
 #include "shell/StatsList.h"
 
 namespace tumbler {
@@ -22,7 +23,7 @@ class Storage;
 
 class EasyStats : public Component {
 public:
-    static EasyStats* Instance;
+    static EasyStats* Instance() { return InstanceSlot<EasyStats>::Current().instance; }
     static constexpr std::string_view kFileName = "/stats.dat";
     // Far above any real statistics file; a larger one is refused before it is read.
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
@@ -63,6 +64,7 @@ private:
 
     // The file on disk did not decode: it is moved aside before the first write replaces it.
     bool damaged_ = false;
+    InstanceSlot<EasyStats>* m_slot = nullptr;  // this store's world's; the world outlives it
 };
 
 }  // namespace tumbler

@@ -8,8 +8,6 @@
 
 namespace tumbler {
 
-EasyGameCamera* EasyGameCamera::s_instance = nullptr;
-
 namespace {
 
 Vec3 SineOffset(Vec3 strength, Vec3 frequency, double t) {
@@ -25,21 +23,22 @@ EasyGameCamera::EasyGameCamera(const EasyGameCamera& other)
     : EasyCameraExtension(other), m_fade(other.m_fade) {}
 
 EasyGameCamera::~EasyGameCamera() {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (m_slot != nullptr)
+        m_slot->Release(this);
 }
 
 void EasyGameCamera::OnCreate() {
     CameraLookup();
-    if (s_instance != nullptr && s_instance != this) {
-        SceneNode& rig = s_instance->Node();
+    m_slot = &InstanceSlot<EasyGameCamera>::Of(GetWorld());
+    if (m_slot->instance != nullptr && m_slot->instance != this) {
+        SceneNode& rig = m_slot->instance->Node();
         rig.SetPosition(Node().Position());
         rig.SetRotation(Node().Rotation());
         rig.SetLocalScale(Node().LocalScale());
         GetWorld().Destroy(Node());
         return;
     }
-    s_instance = this;
+    m_slot->instance = this;
     // A fade out and the fade in behind it, and a timed shake: in the routine pool from the start.
     static constexpr char kSites[2] = {};
     Routine::ReserveFrames(&kSites[0], FadeRoutine(0.0f, false), 2);
@@ -47,35 +46,39 @@ void EasyGameCamera::OnCreate() {
 }
 
 void EasyGameCamera::OnDestroy() {
-    if (s_instance == this)
-        s_instance = nullptr;
+    m_slot->Release(this);
 }
 
 void EasyGameCamera::SetShakeStrength(Vec3 shakeStrength) {
-    if (s_instance != nullptr)
-        s_instance->m_continouosShakeStrength = shakeStrength;
+    EasyGameCamera* const self = Instance();
+    if (self != nullptr)
+        self->m_continouosShakeStrength = shakeStrength;
 }
 
 void EasyGameCamera::SetShakeFrequency(Vec3 shakeFrequency) {
-    if (s_instance != nullptr)
-        s_instance->m_continouosShakeFrequency = shakeFrequency;
+    EasyGameCamera* const self = Instance();
+    if (self != nullptr)
+        self->m_continouosShakeFrequency = shakeFrequency;
 }
 
 void EasyGameCamera::Shake(Vec3 strength, Vec3 frequency, float duration) {
-    if (s_instance != nullptr && !look::IsOn(s_instance->GetWorld(), look::kReducedMotion))
-        s_instance->StartRoutine(s_instance->TimedShake(strength, frequency, duration));
+    EasyGameCamera* const self = Instance();
+    if (self != nullptr && !look::IsOn(self->GetWorld(), look::kReducedMotion))
+        self->StartRoutine(self->TimedShake(strength, frequency, duration));
 }
 
 void EasyGameCamera::FadeOut(float duration) {
+    EasyGameCamera* const self = Instance();
     // With reduced motion the overlay never flashes: it stays clear.
-    if (s_instance != nullptr && !look::IsOn(s_instance->GetWorld(), look::kReducedMotion))
-        s_instance->StartRoutine(s_instance->FadeRoutine(duration, false));
+    if (self != nullptr && !look::IsOn(self->GetWorld(), look::kReducedMotion))
+        self->StartRoutine(self->FadeRoutine(duration, false));
 }
 
 void EasyGameCamera::FadeIn(float duration) {
+    EasyGameCamera* const self = Instance();
     // With reduced motion the overlay never flashes: it stays clear.
-    if (s_instance != nullptr && !look::IsOn(s_instance->GetWorld(), look::kReducedMotion))
-        s_instance->StartRoutine(s_instance->FadeRoutine(duration, true));
+    if (self != nullptr && !look::IsOn(self->GetWorld(), look::kReducedMotion))
+        self->StartRoutine(self->FadeRoutine(duration, true));
 }
 
 void EasyGameCamera::LateUpdate() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/InstanceSlot.h"
 #include "platform/Material.h"
 #include "platform/Vector.h"
 #include "tower/EasyCameraExtension.h"
@@ -26,7 +27,8 @@ public:
     EasyGameCamera& operator=(const EasyGameCamera&) = delete;
     ~EasyGameCamera() override;
 
-    static EasyGameCamera* Instance() { return s_instance; }
+    // The current world's one rig.
+    static EasyGameCamera* Instance() { return InstanceSlot<EasyGameCamera>::Current().instance; }
     const std::shared_ptr<Material>& Fade() const { return m_fade; }
 
     // These act on the one rig; without it they do nothing.
@@ -58,7 +60,7 @@ private:
     // Timed shakes may overlap; the continuous shake stays blocked until the last one ends.
     std::int32_t m_timedShakes = 0;
 
-    static EasyGameCamera* s_instance;
+    InstanceSlot<EasyGameCamera>* m_slot = nullptr;  // this rig's world's; the world outlives it
 };
 
 }  // namespace tumbler

@@ -4,18 +4,15 @@
 
 namespace tumbler {
 
-EasyGameFade* EasyGameFade::s_instance = nullptr;
-tumbler::Image* EasyGameFade::s_fadeImage = nullptr;
-ColorF EasyGameFade::s_fadeColor{};
-
 EasyGameFade::~EasyGameFade() {
     Forget();
 }
 
 void EasyGameFade::OnCreate() {
-    s_instance = this;
-    s_fadeImage = Node().GetComponent<tumbler::Image>();
-    s_fadeColor = s_fadeImage != nullptr ? s_fadeImage->color : ColorF{};
+    m_state = &GetWorld().Service<EasyGameFadeState>();
+    m_state->s_instance = this;
+    m_state->s_fadeImage = Node().GetComponent<tumbler::Image>();
+    m_state->s_fadeColor = m_state->s_fadeImage != nullptr ? m_state->s_fadeImage->color : ColorF{};
 }
 
 void EasyGameFade::OnDestroy() {
@@ -23,19 +20,21 @@ void EasyGameFade::OnDestroy() {
 }
 
 void EasyGameFade::Forget() {
-    if (s_instance != this)
+    if (m_state == nullptr || m_state->s_instance != this)
         return;
-    s_instance = nullptr;
-    s_fadeImage = nullptr;
+    m_state->s_instance = nullptr;
+    m_state->s_fadeImage = nullptr;
 }
 
 SceneNode* EasyGameFade::Image() {
-    return s_fadeImage != nullptr ? &s_fadeImage->Node() : nullptr;
+    const EasyGameFadeState& state = State();
+    return state.s_fadeImage != nullptr ? &state.s_fadeImage->Node() : nullptr;
 }
 
 void EasyGameFade::SetAlpha(float alpha) {
-    if (s_fadeImage != nullptr)
-        s_fadeImage->color = s_fadeColor.WithAlpha(alpha);
+    const EasyGameFadeState& state = State();
+    if (state.s_fadeImage != nullptr)
+        state.s_fadeImage->color = state.s_fadeColor.WithAlpha(alpha);
 }
 
 }  // namespace tumbler

@@ -2,21 +2,19 @@
 
 namespace tumbler {
 
-EasyUICamera* EasyUICamera::s_instance = nullptr;
-
 EasyUICamera::~EasyUICamera() {
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (m_slot != nullptr)
+        m_slot->Release(this);
 }
 
 void EasyUICamera::OnCreate() {
     CameraLookup();
-    s_instance = this;
+    m_slot = &InstanceSlot<EasyUICamera>::Of(GetWorld());
+    m_slot->instance = this;
 }
 
 void EasyUICamera::OnDestroy() {
-    if (s_instance == this)
-        s_instance = nullptr;
+    m_slot->Release(this);
 }
 
 }  // namespace tumbler

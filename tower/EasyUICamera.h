@@ -1,6 +1,7 @@
 #pragma once
 // Publishes the camera that draws the user interface, for whoever needs to map screen points.
 
+#include "platform/InstanceSlot.h"
 #include "tower/EasyCameraExtension.h"
 
 namespace tumbler {
@@ -14,14 +15,14 @@ public:
     EasyUICamera& operator=(const EasyUICamera&) = delete;
     ~EasyUICamera() override;
 
-    // The last user-interface camera created; none once it is gone.
-    static EasyCameraExtension* Instance() { return s_instance; }
+    // The current world's last user-interface camera created; none once it is gone.
+    static EasyCameraExtension* Instance() { return InstanceSlot<EasyUICamera>::Current().instance; }
 
     void OnCreate() override;
     void OnDestroy() override;
 
 private:
-    static EasyUICamera* s_instance;
+    InstanceSlot<EasyUICamera>* m_slot = nullptr;  // this camera's world's; the world outlives it
 };
 
 }  // namespace tumbler

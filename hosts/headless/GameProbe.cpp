@@ -14,6 +14,7 @@
 namespace tumbler {
 
 FrameState FrameState::Read(World& world, const GameScene& scene) {
+    World::Scope current(world);  // the probe reads the audio service's static forms
     FrameState s;
     const Tumbler& g = *scene.game;
     s.frame = world.Clock().FrameCount();

@@ -49,7 +49,11 @@ HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript scrip
     if (options_.dataDir.empty()) scratch_.path = ScratchFolder::Make();
 }
 
+// Each entry point names the session's world as the current one: the scene's set-up, a script's
+// press and the keeper's bookkeeping reach the shell's static entry points, and sessions may be stepped
+// in turn in one process.
 bool HeadlessSession::Open(std::string& error) {
+    World::Scope current(world_);
     InstallHeadlessServices(world_);
     const std::string& folder = options_.dataDir.empty() ? scratch_.path : options_.dataDir;
     if (!OpenDataFolder(world_, folder, error))
@@ -77,6 +81,7 @@ bool HeadlessSession::Open(std::string& error) {
 void HeadlessSession::PlayReplay(Replay replay) { playback_.emplace(std::move(replay)); }
 
 bool HeadlessSession::Press(std::string_view name) {
+    World::Scope current(world_);
     if (keeper_) keeper_->Recorder().RecordPress(name);
     return ScriptedInput::Press(world_, scene_, name);
 }
@@ -87,6 +92,7 @@ void HeadlessSession::StepFrame() {
 }
 
 void HeadlessSession::ApplyInput() {
+    World::Scope current(world_);
     InputState& input = world_.Service<InputState>();
     input.BeginFrame();
     if (playback_)
@@ -99,6 +105,7 @@ void HeadlessSession::ApplyInput() {
 void HeadlessSession::StepWorld() { StepWorldBy(playback_ ? playback_->NextStep() : frameDelta_); }
 
 void HeadlessSession::StepWorldBy(float delta) {
+    World::Scope current(world_);
     world_.Step(delta);
     ++frames_;
     if (keeper_) keeper_->AfterStep(delta, *scene_.game);

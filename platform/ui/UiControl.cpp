@@ -1,12 +1,16 @@
 #include "platform/ui/UiControl.h"
 
 #include "platform/SceneNode.h"
+#include "platform/World.h"
 
 namespace tumbler {
 
 bool UiControl::Press() {
     if (!interactable || !IsActiveAndEnabled())
         return false;
+    // Actions reach the design's static entry points: they act on this control's world, whoever
+    // presses it (the event system in a step, a host, a script).
+    World::Scope current(GetWorld());
     OnPress();
     return true;
 }

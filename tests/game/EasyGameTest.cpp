@@ -85,7 +85,7 @@ TEST(EasyGameCreationTest, SetsThePrefixAndMigratesBeforeInit) {
     EXPECT_EQ(game->prefixAtInit, "Tumble");
     EXPECT_EQ(game->recordedVersionAtInit, 2);
     // The version lives under the game's own prefix.
-    EasySaveData::SaveDataPrefix.reset();
+    EasySaveData::SaveDataPrefix().reset();
     EXPECT_EQ(EasySaveData::GetIntValue("TumblesaveDataVersion", -1), 2);
 }
 

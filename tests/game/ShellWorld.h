@@ -56,7 +56,7 @@ protected:
     void ShopButtonPressed(std::string_view id) override { shopButtons.emplace_back(id); }
     void Init() override {
         ++initCalls;
-        prefixAtInit = EasySaveData::SaveDataPrefix.value_or("<none>");
+        prefixAtInit = EasySaveData::SaveDataPrefix().value_or("<none>");
         recordedVersionAtInit = EasySaveData::GetIntValue("saveDataVersion", -1);
     }
     void SaveVersionChange(std::int32_t newSaveVersion) override {
@@ -70,8 +70,6 @@ class ShellWorld {
 public:
     // A later start of the app passes the folder of an earlier one.
     explicit ShellWorld(const std::string& dataFolder = "") : log(world.Logger()) {
-        // The prefix is the one piece of the save store that outlives a world.
-        EasySaveData::SaveDataPrefix.reset();
         world.Service<Storage>().SetDataFolder(dataFolder.empty() ? folder.Path() : dataFolder);
     }
 
@@ -131,6 +129,8 @@ public:
 
     TempFolder folder;  // outlives the world, which writes its files as it ends
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
 
 private:

@@ -99,7 +99,6 @@ inline std::vector<SliceThemeDescription> TestThemes() {
 class TumblerWorld {
 public:
     TumblerWorld() : log(world.Logger()) {
-        EasySaveData::SaveDataPrefix.reset();
         world.Service<Storage>().SetDataFolder(folder.Path());
         auto recording = std::make_unique<RecordingAnalytics>(world);
         analytics = recording.get();
@@ -192,7 +191,7 @@ public:
     AudioSource& Music() const { return *EasyAudio::GetMusicAudioSource(Tumbler::kMusic); }
     // The effect source of that name that played last: the first one playing.
     AudioSource* PlayingSfx(std::string_view name) const {
-        for (AudioSource* s : EasyAudio::m_instance->SfxSources()) {
+        for (AudioSource* s : EasyAudio::Instance()->SfxSources()) {
             if (s->Node().Name() == name && s->IsPlaying())
                 return s;
         }
@@ -208,6 +207,8 @@ public:
     std::vector<std::shared_ptr<const ColorScheme>> schemes{MakeScheme(1), MakeScheme(2), MakeScheme(3)};
 
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
     RecordingAnalytics* analytics = nullptr;
     std::unique_ptr<ShellAssembly> shell;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/MeshGenerator.h"
+#include "platform/World.h"
 #include "support/Approx.h"
 
 namespace tumbler {
@@ -20,6 +21,8 @@ const std::vector<Vec2> kStandardUvs{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
 const std::vector<Color8> kFourWhite(4, MeshBuilder::kWhite);
 
 TEST(MeshGenerator, OneQuadBuildsTheStandardMesh) {
+    World world;
+    World::Scope current(world);
     MeshGenerator::StartNewMesh();
     MeshGenerator::AddQuad(kP1, kP2, kP3, kP4);
     auto mesh = MeshGenerator::BuildMesh();
@@ -32,6 +35,8 @@ TEST(MeshGenerator, OneQuadBuildsTheStandardMesh) {
 }
 
 TEST(MeshGenerator, EveryPrimitiveIndexesOnlyItsOwnVertices) {
+    World world;
+    World::Scope current(world);
     MeshGenerator::StartNewMesh();
     MeshGenerator::AddQuad(kP1, kP2, kP3, kP4);
     MeshGenerator::AddQuad(kP4, kP3, kP2, kP1);
@@ -57,6 +62,27 @@ struct FormCase {
 };
 
 class MeshBuilderForms : public ::testing::TestWithParam<FormCase> {};
+
+// Each world has a mesh under construction of its own: a mesh begun in another world between two
+// primitives of this one leaves this one's alone.
+TEST(MeshGenerator, EachWorldBuildsItsOwnMesh) {
+    World a, b;
+    {
+        World::Scope inA(a);
+        MeshGenerator::StartNewMesh();
+        MeshGenerator::AddQuad(kP1, kP2, kP3, kP4);
+    }
+    {
+        World::Scope inB(b);
+        MeshGenerator::StartNewMesh();
+        MeshGenerator::AddTriangle(kP1, kP2, kP3);
+        EXPECT_EQ(MeshGenerator::Current().Verts().size(), 3u);
+    }
+    World::Scope inA(a);
+    MeshGenerator::AddQuad(kP4, kP3, kP2, kP1);
+    EXPECT_EQ(MeshGenerator::BuildMesh()->Positions(),
+              (std::vector<Vec3>{kP1, kP2, kP3, kP4, kP4, kP3, kP2, kP1}));
+}
 
 TEST_P(MeshBuilderForms, TakeTextureCoordinatesColoursAndNormalsFromTheRightPlace) {
     const FormCase& c = GetParam();

@@ -89,6 +89,8 @@ protected:
                                                   material, nullptr, scheme);
     }
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     std::shared_ptr<Material> material = std::make_shared<Material>();
     ColorScheme scheme = DistinctScheme(0);
 };

@@ -195,3 +195,55 @@ TEST(World, ServicesAreMadeOnceAndOutliveComponents) {
     // The user's last hook found the same, still living registry (ASan would catch a freed one).
     EXPECT_EQ(seen, 1);
 }
+
+namespace {
+// Notes which world is current in each hook it gets (outside the component, which is freed).
+struct CurrentSeen {
+    World* attach = reinterpret_cast<World*>(1);
+    World* create = nullptr;
+    World* update = nullptr;
+    World* destroy = nullptr;
+};
+struct CurrentSpy : Component {
+    explicit CurrentSpy(CurrentSeen& s) : seen(s) {}
+    void OnAttach() override { seen.attach = World::CurrentOrNull(); }
+    void OnCreate() override { seen.create = World::CurrentOrNull(); }
+    void Update() override { seen.update = World::CurrentOrNull(); }
+    void OnDestroy() override { seen.destroy = World::CurrentOrNull(); }
+    CurrentSeen& seen;
+};
+}  // namespace
+
+// The static entry points act on the world whose code runs: its hooks and its step have it current,
+// code outside them names it with a scope, and each scope gives back the world it found.
+TEST(World, AWorldIsCurrentInItsHooksAndStepAndAScopeRestoresThePreviousOne) {
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
+    World a(1), b(2);
+    CurrentSeen seenA, seenB;
+    SceneNode& nodeA = a.CreateNode("a");
+    nodeA.AddComponent<CurrentSpy>(seenA);
+    b.CreateNode("b").AddComponent<CurrentSpy>(seenB);
+    EXPECT_EQ(seenA.attach, nullptr) << "attaching runs no code of the world's";
+    EXPECT_EQ(seenA.create, &a);
+    EXPECT_EQ(seenB.create, &b);
+    {
+        World::Scope outer(a);
+        b.Step(0.02f);  // another world's step inside a's scope
+        EXPECT_EQ(seenB.update, &b);
+        EXPECT_EQ(World::CurrentOrNull(), &a) << "b's step gave a back";
+        {
+            World::Scope inner(b);
+            EXPECT_EQ(&World::Current(), &b);
+        }
+        EXPECT_EQ(&World::Current(), &a);
+        a.Destroy(nodeA);
+    }
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
+    a.Step(0.02f);
+    EXPECT_EQ(seenA.destroy, &a);
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
+}
+
+TEST(WorldDeathTest, TheCurrentWorldOutsideEveryWorldNamesTheFault) {
+    EXPECT_DEATH(World::Current(), "no world is current");
+}

@@ -127,6 +127,7 @@ Hold HoldAFever(int zone, double fps, double seconds) {
         return hold;
     World& world = session.GetWorld();
     Tumbler& game = *session.Scene().game;
+    World::Scope current(world);  // the music is looked up through the audio service's static form
     AudioSource& music = *EasyAudio::GetMusicAudioSource(Tumbler::kMusic);
     const float pitch = 1.0f + 0.1f * static_cast<float>(zone);
     // Up to the finger going down: the first slice under the ball is smashable and its clear starts

@@ -39,16 +39,16 @@ TEST(GameSceneServices, TheStatisticsLoadAndTheNotificationChannelIsRegisteredAt
 
     GameSceneWorld w(folder);
     ASSERT_TRUE(w.Ready());
-    ASSERT_NE(EasyStats::Instance, nullptr);
-    EXPECT_EQ(&EasyStats::Instance->GetWorld(), &w.world);
+    ASSERT_NE(EasyStats::Instance(), nullptr);
+    EXPECT_EQ(&EasyStats::Instance()->GetWorld(), &w.world);
     EXPECT_EQ(EasyStats::Get("games"), 7) << "the store's totals come from the file";
     EXPECT_EQ(EasyStats::Get("games", "session"), 0) << "a load empties the session and the game";
-    ASSERT_EQ(EasyStats::Instance->statLists.size(), 3u);
-    EXPECT_EQ(EasyStats::Instance->statLists[2].ListId, "game");
+    ASSERT_EQ(EasyStats::Instance()->statLists.size(), 3u);
+    EXPECT_EQ(EasyStats::Instance()->statLists[2].ListId, "game");
     EXPECT_EQ(Read(path), stored) << "loading writes nothing";
 
-    ASSERT_NE(EasyNotifications::m_instance, nullptr);
-    EXPECT_EQ(&EasyNotifications::m_instance->GetWorld(), &w.world);
+    ASSERT_NE(EasyNotifications::Instance(), nullptr);
+    EXPECT_EQ(&EasyNotifications::Instance()->GetWorld(), &w.world);
     const NotificationChannel* channel = w.world.Service<Notifications>().FindChannel("default");
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->name, "");
@@ -77,10 +77,10 @@ TEST(GameSceneServices, TheStatisticsLoadAndTheNotificationChannelIsRegisteredAt
 TEST(GameSceneServices, AFirstStartHasTheThreeEmptyStatisticsLists) {
     GameSceneWorld w;
     ASSERT_TRUE(w.Ready());
-    ASSERT_NE(EasyStats::Instance, nullptr);
-    ASSERT_EQ(EasyStats::Instance->statLists.size(), 3u);
-    EXPECT_EQ(EasyStats::Instance->statLists[0].ListId, "all");
-    EXPECT_EQ(EasyStats::Instance->statLists[1].ListId, "session");
+    ASSERT_NE(EasyStats::Instance(), nullptr);
+    ASSERT_EQ(EasyStats::Instance()->statLists.size(), 3u);
+    EXPECT_EQ(EasyStats::Instance()->statLists[0].ListId, "all");
+    EXPECT_EQ(EasyStats::Instance()->statLists[1].ListId, "session");
     EXPECT_EQ(EasyStats::Get("games"), 0);
     EXPECT_NE(w.world.Service<Notifications>().FindChannel("default"), nullptr);
 }

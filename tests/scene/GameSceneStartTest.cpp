@@ -83,8 +83,7 @@ TEST(GameSceneStart, TheStoredSoundSwitchAtZeroStartsTheNextRunMuted) {
         first.Frame();
         ASSERT_FALSE(EasyAudio::GetEnabled());
     }
-    // A new process starts with sound on until the stored switch is applied.
-    EasyAudio::m_muted = false;
+    // A new world starts with sound on until the stored switch is applied.
     GameSceneWorld second(folder);
     ASSERT_TRUE(second.Ready());
     EXPECT_FALSE(EasyAudio::GetEnabled()) << "muted before the first frame";

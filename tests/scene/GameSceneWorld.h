@@ -174,7 +174,7 @@ public:
     AudioSource& Music() const { return *EasyAudio::GetMusicAudioSource(Tumbler::kMusic); }
     // The first effect source of that name that is playing.
     AudioSource* PlayingSfx(std::string_view name) const {
-        for (AudioSource* s : EasyAudio::m_instance->SfxSources()) {
+        for (AudioSource* s : EasyAudio::Instance()->SfxSources()) {
             if (s->Node().Name() == name && s->IsPlaying())
                 return s;
         }
@@ -189,6 +189,8 @@ private:
 
 public:
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
     RecordingAnalytics* analytics = nullptr;
     GameScene scene;

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(EasyAudioTest, CreationBuildsOneSilentSourcePerClipUnderNamedNodes) {
-    EXPECT_EQ(EasyAudio::m_instance, audio);
+    EXPECT_EQ(EasyAudio::Instance(), audio);
     SceneNode* root = audio->Node().FindChild("EasyAudio");
     ASSERT_NE(root, nullptr);
     SceneNode* sfx = root->FindChild("sfx");
@@ -234,7 +234,7 @@ TEST_F(EasyAudioTest, ARampWhileMutedStaysSilentAndUnmuteRestoresWhereItGot) {
 TEST_F(EasyAudioTest, WithoutTheComponentEverythingIsANoOp) {
     env.world.Destroy(audio->Node());
     Step();
-    EXPECT_EQ(EasyAudio::m_instance, nullptr);
+    EXPECT_EQ(EasyAudio::Instance(), nullptr);
     EasyAudio::PlaySfx("pop");
     EasyAudio::PlayMusic("theme");
     EasyAudio::ChangeVolume("theme", 1.0f, 1.0f);

@@ -54,9 +54,8 @@ protected:
 };
 
 TEST_F(EasyHapticTest, CreationSwitchesTheServiceOn) {
-    EasyHaptic::m_enabled = false;
     Start(true);
-    EXPECT_EQ(EasyHaptic::m_instance, component);
+    EXPECT_EQ(EasyHaptic::Instance(), component);
     EXPECT_TRUE(EasyHaptic::GetEnabled());
     EXPECT_TRUE(haptics->Enabled());
 }
@@ -92,7 +91,7 @@ TEST_F(EasyHapticTest, TurnedOffHapticsStayOffAfterARestart) {
 TEST_F(EasyHapticTest, TogglingLeavesOneCell) {
     for (bool value : {false, true, false, true})
         EasyHaptic::SetEnabled(value);
-    const auto& cells = EasySaveData::Instance->intCells;
+    const auto& cells = EasySaveData::Instance()->intCells;
     EXPECT_EQ(
         std::count_if(cells.begin(), cells.end(), [](const IntCell& c) { return c.Id == "HapticsEnabled"; }),
         1);
@@ -103,7 +102,7 @@ TEST_F(EasyHapticTest, TogglingLeavesOneCell) {
 TEST_F(EasyHapticTest, WithoutTheComponentRequestsGoNowhere) {
     env->world.Destroy(component->Node());
     env->world.Step(0.016f);
-    EXPECT_EQ(EasyHaptic::m_instance, nullptr);
+    EXPECT_EQ(EasyHaptic::Instance(), nullptr);
     RequestAll();
     EXPECT_EQ(haptics->Total(), 0);
 }

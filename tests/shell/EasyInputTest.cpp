@@ -54,12 +54,13 @@ protected:
         Frame([&](InputState& s) { s.OnPointerUp(p); });
     }
     static void ExpectFlags(bool touched, bool touching, bool released) {
-        EXPECT_EQ(EasyInput::Touched, touched);
-        EXPECT_EQ(EasyInput::Touching, touching);
-        EXPECT_EQ(EasyInput::Released, released);
+        EXPECT_EQ(EasyInput::Touched(), touched);
+        EXPECT_EQ(EasyInput::Touching(), touching);
+        EXPECT_EQ(EasyInput::Released(), released);
     }
 
     World world;
+    World::Scope current{world};  // the test reads the digest between the world's frames
     test::LogCapture log_;
     EasyInput* input = nullptr;
     GraphicRaycaster* raycaster = nullptr;
@@ -68,40 +69,40 @@ protected:
 TEST_F(EasyInputTest, AFrameWithoutActivityGivesThePositionOnly) {
     Move({250, 500});
     ExpectFlags(false, false, false);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedX, 0.25f);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedY, 0.25f);
-    EXPECT_EQ(EasyInput::NormalizedDeltaX, 0.0f);
-    EXPECT_EQ(EasyInput::NormalizedDeltaY, 0.0f);
-    EXPECT_FALSE(EasyInput::SwipedLeft || EasyInput::SwipedRight || EasyInput::SwipedUp ||
-                 EasyInput::SwipedDown);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedX(), 0.25f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedY(), 0.25f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaX(), 0.0f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaY(), 0.0f);
+    EXPECT_FALSE(EasyInput::SwipedLeft() || EasyInput::SwipedRight() || EasyInput::SwipedUp() ||
+                 EasyInput::SwipedDown());
 }
 
 TEST_F(EasyInputTest, APressAndDragFollowTheMovementInScreenWidths) {
     Down({100, 100});
     ExpectFlags(true, true, false);
-    EXPECT_EQ(EasyInput::NormalizedDeltaX, 0.0f);
-    EXPECT_EQ(EasyInput::NormalizedDeltaY, 0.0f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaX(), 0.0f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaY(), 0.0f);
 
     Move({600, 100});  // half the width to the right
     ExpectFlags(false, true, false);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaX, 0.5f);
-    EXPECT_EQ(EasyInput::NormalizedDeltaY, 0.0f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaX(), 0.5f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaY(), 0.0f);
 
     Move({600, 200});  // 100 pixels down: a tenth of the width, not a twentieth of the height
-    EXPECT_EQ(EasyInput::NormalizedDeltaX, 0.0f);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY, 0.1f);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedY, 0.1f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaX(), 0.0f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY(), 0.1f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedY(), 0.1f);
 
     // The digest holds until the next refresh, whatever the host reports meanwhile.
     Pointer().BeginFrame();
     Pointer().OnPointerUp({900, 900});
     ExpectFlags(false, true, false);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY, 0.1f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY(), 0.1f);
 
     world.Step(1.0f / 60.0f);
     ExpectFlags(false, false, true);
-    EXPECT_EQ(EasyInput::NormalizedDeltaX, 0.0f);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedX, 0.9f);
+    EXPECT_EQ(EasyInput::NormalizedDeltaX(), 0.0f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedX(), 0.9f);
 
     Move({900, 900});
     ExpectFlags(false, false, false);
@@ -144,10 +145,10 @@ TEST_F(EasyInputTest, DraggingOntoASurfaceStopsTouchingButKeepsTheDelta) {
     ExpectFlags(true, true, false);
     Move(kOnButton);
     ExpectFlags(false, false, false);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY, -0.3f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY(), -0.3f);
     Move({500, 1300});  // back off the button, still held
     ExpectFlags(false, true, false);
-    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY, 0.3f);
+    EXPECT_FLOAT_EQ(EasyInput::NormalizedDeltaY(), 0.3f);
 }
 
 TEST_F(EasyInputTest, PRequestsAScreenshotAtThreeTimesTheResolution) {
@@ -178,7 +179,7 @@ TEST_F(EasyInputTest, PRequestsAScreenshotAtThreeTimesTheResolution) {
 // Reads the digest in its own per-frame update, as the game does.
 struct DigestReader : Component {
     bool sawTouch = false;
-    void Update() override { sawTouch = EasyInput::Touched; }
+    void Update() override { sawTouch = EasyInput::Touched(); }
 };
 
 TEST_F(EasyInputTest, AReaderCreatedAfterTheDigestSeesATouchInItsFrame) {
@@ -192,11 +193,27 @@ TEST_F(EasyInputTest, AReaderCreatedAfterTheDigestSeesATouchInItsFrame) {
 TEST_F(EasyInputTest, TheInstanceAndTheRegistrationsGoWithTheComponent) {
     EasyInput::AddGraphicsRaycaster(raycaster);
     EasyInput::AddGraphicsRaycaster(nullptr);
-    EXPECT_EQ(EasyInput::m_instance, input);
+    EXPECT_EQ(EasyInput::Instance(), input);
     EXPECT_EQ(EasyInput::GraphicRaycasters().size(), 1u);
     world.Destroy(input->Node());
     world.Step(1.0f / 60.0f);
-    EXPECT_EQ(EasyInput::m_instance, nullptr);
+    EXPECT_EQ(EasyInput::Instance(), nullptr);
+    EXPECT_TRUE(EasyInput::GraphicRaycasters().empty());
+}
+
+// Each world has a digest of its own: a touch in one is no touch in another stepped beside it.
+TEST_F(EasyInputTest, AnotherWorldKeepsADigestAndRegistrationsOfItsOwn) {
+    EasyInput::AddGraphicsRaycaster(raycaster);
+    World other;
+    other.Service<Screen>().Set(1000, 2000);
+    EasyInput& otherInput = other.CreateNode("Input").AddComponent<EasyInput>();
+    Down(kGameArea);
+    other.Step(1.0f / 60.0f);
+    ExpectFlags(true, true, false);
+    EXPECT_EQ(EasyInput::Instance(), input);
+    World::Scope inOther(other);
+    ExpectFlags(false, false, false);
+    EXPECT_EQ(EasyInput::Instance(), &otherInput);
     EXPECT_TRUE(EasyInput::GraphicRaycasters().empty());
 }
 

@@ -42,13 +42,14 @@ protected:
     }
 
     World world;
+    World::Scope current{world};  // the test schedules through the static forms
     test::LogCapture log;
     HeadlessNotifications* notifications = nullptr;
     EasyNotifications* component = nullptr;
 };
 
 TEST_F(EasyNotificationsTest, CreationRegistersTheDefaultChannel) {
-    EXPECT_EQ(EasyNotifications::m_instance, component);
+    EXPECT_EQ(EasyNotifications::Instance(), component);
     const NotificationChannel* channel = notifications->FindChannel("default");
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->name, "");
@@ -146,7 +147,7 @@ TEST_F(EasyNotificationsTest, ClearCancelsAllAndWithoutTheComponentNothingHappen
 
     world.Destroy(component->Node());
     world.Step(0.016f);
-    EXPECT_EQ(EasyNotifications::m_instance, nullptr);
+    EXPECT_EQ(EasyNotifications::Instance(), nullptr);
     Sched::ScheduleNotificationTimeFromNow("t", "b", "", "", 10);
     Sched::ClearAllNotifications();
     EXPECT_TRUE(notifications->Scheduled().empty());

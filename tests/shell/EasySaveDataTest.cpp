@@ -22,14 +22,8 @@ using test::StoreWorld;
 
 class EasySaveDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        EasySaveData::SaveDataPrefix.reset();
-        Start();
-    }
-    void TearDown() override {
-        env_.reset();
-        EasySaveData::SaveDataPrefix.reset();
-    }
+    void SetUp() override { Start(); }
+    void TearDown() override { env_.reset(); }
     EasySaveData& Start(std::vector<IntCell> ints = {}, std::vector<StringCell> strings = {}) {
         env_.reset();
         env_ = std::make_unique<StoreWorld>(folder_.Path());
@@ -53,10 +47,10 @@ TEST_F(EasySaveDataTest, AnEmptyStoreYieldsTheDefaults) {
 }
 
 TEST_F(EasySaveDataTest, InstanceIsTheStoreUntilItIsDestroyed) {
-    EXPECT_EQ(EasySaveData::Instance, store_);
+    EXPECT_EQ(EasySaveData::Instance(), store_);
     env_->world.Destroy(store_->Node());
     env_->world.Step(0.016f);
-    EXPECT_EQ(EasySaveData::Instance, nullptr);
+    EXPECT_EQ(EasySaveData::Instance(), nullptr);
     // Without a store the operations do nothing and yield their defaults.
     EasySaveData::SetIntValue("a", 1, true);
     EXPECT_EQ(EasySaveData::GetIntValue("a", 3), 3);
@@ -102,24 +96,24 @@ TEST_F(EasySaveDataTest, OnlyTheFirstCellOfARepeatedKeyIsReadOrChanged) {
 
 TEST_F(EasySaveDataTest, KeysCarryThePrefixInForce) {
     EasySaveData::SetIntValue("plain", 1);
-    EasySaveData::SaveDataPrefix = "G1";
+    EasySaveData::SaveDataPrefix() = "G1";
     EasySaveData::SetIntValue("score", 3);
     EasySaveData::SetStringValue("name", "n");
     EXPECT_EQ(store_->intCells, (std::vector<IntCell>{{"plain", 1}, {"G1score", 3}}));
     EXPECT_EQ(store_->stringCells[0].Id, "G1name");
-    EasySaveData::SaveDataPrefix = "G2";
+    EasySaveData::SaveDataPrefix() = "G2";
     EXPECT_EQ(EasySaveData::GetIntValue("score", -9), -9);
     EasySaveData::Save();
     Restart();
     EXPECT_EQ(EasySaveData::GetIntValue("score", -9), -9);
-    EasySaveData::SaveDataPrefix = "G1";
+    EasySaveData::SaveDataPrefix() = "G1";
     EXPECT_EQ(EasySaveData::GetIntValue("score"), 3);
     EXPECT_EQ(EasySaveData::GetStringValue("name"), std::optional<std::string>("n"));
 }
 
 // A score display reads its cell every frame: under a prefix too, a read builds no key.
 TEST_F(EasySaveDataTest, ReadingACellAllocatesNothing) {
-    EasySaveData::SaveDataPrefix = "A long prefix, longer than any short-string buffer";
+    EasySaveData::SaveDataPrefix() = "A long prefix, longer than any short-string buffer";
     EasySaveData::SetIntValue("best", 12);
     EasySaveData::SetStringValue("name", "n");
     std::int32_t best = 0;
@@ -162,7 +156,7 @@ TEST_F(EasySaveDataTest, ResetByTextMatchesStoredKeysPrefixIncluded) {
     };
     for (const Case& c : cases) {
         Start(cells, {{"G1score", "t"}, {"keep", "k"}});
-        EasySaveData::SaveDataPrefix = "G1";
+        EasySaveData::SaveDataPrefix() = "G1";
         env_->log.lines.clear();
         EasySaveData::Reset(c.text, c.exact);
         EXPECT_EQ(store_->intCells, c.ints) << c.name;
@@ -185,7 +179,7 @@ TEST_F(EasySaveDataTest, ResetWithoutTextEmptiesBothListsAndWritesTheFile) {
 }
 
 TEST_F(EasySaveDataTest, TimeStampsDoubleThePrefixAndWriteOnce) {
-    EasySaveData::SaveDataPrefix = "P";
+    EasySaveData::SaveDataPrefix() = "P";
     const DateTime stamp(2024, 2, 29, 23, 59, 58);
     EasySaveData::SetTimeStamp("t", stamp);
     EXPECT_EQ(store_->intCells, (std::vector<IntCell>{{"PPtYear", 2024},
@@ -197,7 +191,7 @@ TEST_F(EasySaveDataTest, TimeStampsDoubleThePrefixAndWriteOnce) {
     EXPECT_EQ(Writes(), 1u);
     EXPECT_EQ(EasySaveData::GetTimeStamp("t"), stamp);
     Restart();
-    EasySaveData::SaveDataPrefix = "P";
+    EasySaveData::SaveDataPrefix() = "P";
     EXPECT_EQ(EasySaveData::GetTimeStamp("t"), stamp);
     // Stored again later, the same six cells change.
     EasySaveData::SetTimeStamp("t", DateTime(1, 1, 1, 0, 0, 0));
@@ -212,7 +206,7 @@ TEST_F(EasySaveDataTest, AMissingTimeStampReadsAsAllZero) {
 }
 
 TEST_F(EasySaveDataTest, NumberedSlots) {
-    EasySaveData::SaveDataPrefix = "G";
+    EasySaveData::SaveDataPrefix() = "G";
     EXPECT_EQ(EasySaveData::FindEmptyNumberedIntSaveSlot("s"), 0);
     EasySaveData::SetIntValue("s0", 10);
     EasySaveData::SetIntValue("s1", 0);
@@ -318,13 +312,27 @@ TEST_F(EasySaveDataTest, LoadReplacesTheListsWithTheFile) {
 
 TEST(EasySaveDataNoFolder, NeitherReadsNorWritesWithoutADataFolder) {
     World world;
+    World::Scope current(world);
     test::LogCapture log(world.Logger());
-    EasySaveData::SaveDataPrefix.reset();
     auto& store = world.CreateNode("SaveData").AddComponent<EasySaveData>();
     EXPECT_EQ(store.SavePath(), "");
     EasySaveData::SetIntValue("a", 1, true);
     EXPECT_EQ(EasySaveData::GetIntValue("a"), 1);
     EXPECT_TRUE(log.Contains("EasySaveData: no data folder is set, so the save file is not written"));
+}
+
+// The store and its prefix belong to their world: another world beside it sees neither.
+TEST_F(EasySaveDataTest, AnotherWorldHasAStoreAndAPrefixOfItsOwn) {
+    EasySaveData::SaveDataPrefix() = "G1";
+    EasySaveData::SetIntValue("score", 3);
+    World other;
+    World::Scope inOther(other);
+    EXPECT_EQ(EasySaveData::Instance(), nullptr);
+    EXPECT_FALSE(EasySaveData::SaveDataPrefix().has_value());
+    EasySaveData& otherStore = other.CreateNode("SaveData").AddComponent<EasySaveData>();
+    EasySaveData::SetIntValue("score", 5);
+    EXPECT_EQ(otherStore.intCells, (std::vector<IntCell>{{"score", 5}}));
+    EXPECT_EQ(store_->intCells, (std::vector<IntCell>{{"G1score", 3}}));
 }
 
 }  // namespace

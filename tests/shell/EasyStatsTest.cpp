@@ -39,7 +39,7 @@ protected:
 const std::vector<std::string> kDefaultLists = {"all", "session", "game"};
 
 TEST_F(EasyStatsTest, AFirstStartHasThreeEmptyLists) {
-    EXPECT_EQ(EasyStats::Instance, stats_);
+    EXPECT_EQ(EasyStats::Instance(), stats_);
     EXPECT_EQ(ListIds(), kDefaultLists);
     for (const StatsList& l : stats_->statLists)
         EXPECT_TRUE(l.stats.empty());
@@ -150,14 +150,14 @@ TEST_F(EasyStatsTest, ListsCanBeRemovedEmptiedAndAddedAgain) {
 TEST_F(EasyStatsTest, ASecondStoreRemovesItself) {
     SceneNode& second = env_->world.CreateNode("MoreStats");
     auto& duplicate = second.AddComponent<EasyStats>();
-    EXPECT_EQ(EasyStats::Instance, stats_);
+    EXPECT_EQ(EasyStats::Instance(), stats_);
     EXPECT_TRUE(second.IsDestroyed());
     EXPECT_TRUE(duplicate.statLists.empty());  // it did not load
     env_->world.Step(0.016f);
-    EXPECT_EQ(EasyStats::Instance, stats_);
+    EXPECT_EQ(EasyStats::Instance(), stats_);
     env_->world.Destroy(stats_->Node());
     env_->world.Step(0.016f);
-    EXPECT_EQ(EasyStats::Instance, nullptr);
+    EXPECT_EQ(EasyStats::Instance(), nullptr);
     EasyStats::Add("x", 1, true);  // no store: nothing
     EXPECT_EQ(EasyStats::Get("x"), 0);
     EXPECT_TRUE(env_->writes.empty());

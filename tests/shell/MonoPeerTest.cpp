@@ -158,10 +158,7 @@ std::vector<StatsList> SampleStats() {
 
 class MonoPeerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        EasySaveData::SaveDataPrefix.reset();
-        ASSERT_TRUE(Peers::Get().ok) << Peers::Get().problem;
-    }
+    void SetUp() override { ASSERT_TRUE(Peers::Get().ok) << Peers::Get().problem; }
     void TearDown() override { env_.reset(); }
 
     Outcome Peer(const std::string& exe, const std::string& args) const {

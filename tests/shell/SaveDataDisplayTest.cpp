@@ -137,7 +137,7 @@ TEST_F(SaveDataDisplayTest, TheIconComesFromTheLibraryAndAMissingOneKeepsThePict
     icon->sprite = original;
     env.world.Destroy(gfx->Node());
     env.world.Step(kFrame);
-    EXPECT_EQ(EasyGfx::m_instance, nullptr);
+    EXPECT_EQ(EasyGfx::Instance(), nullptr);
     display.SetDataId("coins");
     EXPECT_EQ(icon->sprite, original);
 }

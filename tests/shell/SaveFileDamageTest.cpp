@@ -70,7 +70,6 @@ TEST(SaveFileDamage, EachDamagedSaveFileLoadsWhatItCan) {
         test::TempFolder folder;
         auto env = std::make_unique<StoreWorld>(folder.Path());
         ASSERT_TRUE(env->world.Service<Storage>().WriteFileAtomic(folder.File("playerData.save"), c.file));
-        EasySaveData::SaveDataPrefix.reset();
         EasySaveData* store = &env->AddSaveData(kSceneInts, kSceneStrings);
         EXPECT_EQ(store->intCells, c.intsReplaced ? kFileInts : kSceneInts) << c.name;
         EXPECT_EQ(store->stringCells, c.stringsReplaced ? kFileStrings : kSceneStrings) << c.name;
@@ -189,7 +188,6 @@ TEST(SaveFileDamage, ASaveFileThatCannotBeReadIsNeverWrittenOver) {
         c.plant(path);
         const std::string before = Look(path);
         auto env = std::make_unique<StoreWorld>(folder.Path());
-        EasySaveData::SaveDataPrefix.reset();
         EasySaveData& store = env->AddSaveData(kSceneInts, kSceneStrings);
         EXPECT_EQ(store.intCells, kSceneInts) << c.name;
         EXPECT_EQ(store.stringCells, kSceneStrings) << c.name;

@@ -51,6 +51,8 @@ public:
     }
 
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     LogCapture log;
     std::vector<std::string> writes;
 };

@@ -122,7 +122,7 @@ protected:
     float BallY() const { return ball->Node().Position().y; }
     AudioSource& Music() const { return *EasyAudio::GetMusicAudioSource(Player::kMusic); }
     bool Playing(const std::string& sfx) const {
-        for (AudioSource* s : EasyAudio::m_instance->SfxSources()) {
+        for (AudioSource* s : EasyAudio::Instance()->SfxSources()) {
             if (s->Node().Name() == sfx && s->IsPlaying())
                 return true;
         }
@@ -132,6 +132,8 @@ protected:
     static bool Off(const ParticleEmitter& e) { return !e.IsPlaying() && !e.emissionEnabled; }
 
     World world;
+    // The test reaches the shell through its static entry points between the world's frames.
+    World::Scope current{world};
     FakeGame game;
     BoolS smashing;
     BoolS fever;

@@ -43,6 +43,7 @@ protected:
     double Now() const { return world.Clock().RealtimeSinceStartup(); }
 
     World world;
+    World::Scope current{world};  // the test reaches the rig through its static members
     SceneNode& rig = world.CreateNode("Rig");
     EasyGameCamera* cameraRig = nullptr;
     std::shared_ptr<Material> fade = std::make_shared<Material>();
@@ -53,8 +54,11 @@ TEST_F(GameCamera, IsTheOneRigWhileItLives) {
     EXPECT_EQ(cameraRig->Fade(), fade);
     {
         World other;
-        EXPECT_EQ(EasyGameCamera::Instance(), cameraRig);
+        World::Scope inOther(other);
+        EXPECT_EQ(EasyGameCamera::Instance(), nullptr) << "another world has a rig of its own or none";
+        EasyGameCamera::SetShakeStrength({1.0f, 1.0f, 1.0f});
     }
+    EXPECT_EQ(cameraRig->ShakeStrength(), Vec3::Zero());
     world.Destroy(rig);
     Frames(1);
     EXPECT_EQ(EasyGameCamera::Instance(), nullptr);
@@ -185,6 +189,7 @@ TEST_F(GameCamera, ASecondRigHandsItsPlacementToTheFirstAndRemovesItself) {
 
 TEST(UICamera, PublishesTheCameraOnItsNodeWhileItLives) {
     World world;
+    World::Scope current(world);
     SceneNode& node = world.CreateNode("UICamera");
     node.SetActive(false);
     Camera& camera = node.AddComponent<Camera>();
@@ -199,9 +204,10 @@ TEST(UICamera, PublishesTheCameraOnItsNodeWhileItLives) {
 }
 
 TEST(GameFade, AlphaKeepsTheImagesAuthoredColour) {
+    World world;
+    World::Scope current(world);
     EXPECT_EQ(EasyGameFade::Image(), nullptr);
     EasyGameFade::SetAlpha(0.5f);  // no fade: nothing happens
-    World world;
     SceneNode& node = world.CreateNode("Fade");
     node.SetActive(false);
     Image& image = node.AddComponent<Image>();
