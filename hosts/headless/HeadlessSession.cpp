@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -49,12 +51,23 @@ HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript scrip
     if (options_.dataDir.empty()) scratch_.path = ScratchFolder::Make();
 }
 
+void HeadlessSession::ExitProcess(int code) {
+    if (opened_)
+        world_.Service<PreferenceStore>().Save();
+    std::fflush(nullptr);
+    std::error_code ec;
+    if (!scratch_.path.empty())
+        std::filesystem::remove_all(scratch_.path, ec);
+    std::_Exit(code);
+}
+
 bool HeadlessSession::Open(std::string& error) {
     InstallHeadlessServices(world_);
     const std::string& folder = options_.dataDir.empty() ? scratch_.path : options_.dataDir;
     if (!OpenDataFolder(world_, folder, error))
         return false;
     world_.Service<PreferenceStore>().Load();
+    opened_ = true;
 
     ContentError contentError;
     auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), contentError);
