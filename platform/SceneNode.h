@@ -57,6 +57,8 @@ public:
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
+    // All three at once: one change of placement, as the three setters one after the other give.
+    void SetLocalPlacement(Vec3 position, const Quat& rotation, Vec3 scale);
 
     // World placement
     Vec3 Position() const;
