@@ -70,7 +70,7 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // the bottom, pass and break animations. Frames outside play (the continue offer, the end-of-game
 // sequence, the second before the ball moves) run untimed. Counters: the median and 99th percentile
 // timed frame, the median of the world's step alone (the frame without the autoplayer's look at the
-// tower, six ray casts); the allocations per steady frame (neither a bounce nor the end of a game,
+// tower, six ray casts) and of the input alone (that look); the allocations per steady frame (neither a bounce nor the end of a game,
 // which writes the analytics log and the top score);
 // the allocations of those two kinds of frame over the whole run; the fever's frames on their own
 // (their median and their allocations, bounces and ends aside); and the frames in which a used-up
@@ -90,9 +90,10 @@ void BM_AutoplayFrame(benchmark::State& state) {
     };
     // Counted from the first frame of the first game on: every buffer of steady play is sized at
     // start-up; only a used-up slice pool still grows.
-    std::vector<double> frameMicros, stepMicros;
+    std::vector<double> frameMicros, stepMicros, decideMicros;
     frameMicros.reserve(1u << 20);
     stepMicros.reserve(1u << 20);
+    decideMicros.reserve(1u << 20);
     long steady = 0, bounces = 0, ends = 0, fever = 0, frames = 0, steadyFrames = 0, feverFrames = 0;
     long growth = 0, growths = 0;
     std::vector<double> feverMicros;
@@ -132,6 +133,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
         if (frameMicros.size() < frameMicros.capacity()) {
             frameMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             stepMicros.push_back(std::chrono::duration<double, std::micro>(end - stepped).count());
+            decideMicros.push_back(std::chrono::duration<double, std::micro>(stepped - start).count());
         }
         if (inFever && feverMicros.size() < feverMicros.capacity())
             feverMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -147,6 +149,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
     state.counters["p50_us"] = percentile(frameMicros, 0.5);
     state.counters["p99_us"] = percentile(frameMicros, 0.99);
     state.counters["step_p50_us"] = percentile(stepMicros, 0.5);
+    state.counters["input_p50_us"] = percentile(decideMicros, 0.5);
     state.counters["allocs_per_steady_frame"] =
         steadyFrames > 0 ? static_cast<double>(steady) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["bounce_allocs"] = static_cast<double>(bounces);
