@@ -70,11 +70,11 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // the bottom, pass and break animations. Frames outside play (the continue offer, the end-of-game
 // sequence, the second before the ball moves) run untimed. Counters: the median and 99th percentile
 // timed frame, the median of the world's step alone (the frame without the autoplayer's look at the
-// tower, six ray casts) and of the input alone (that look); the allocations per steady frame (neither a bounce nor the end of a game,
-// which writes the analytics log and the top score);
-// the allocations of those two kinds of frame over the whole run; the fever's frames on their own
-// (their median and their allocations, bounces and ends aside); and the frames in which a used-up
-// slice pool grew, with what they allocated (the slice's generation), apart from all the others.
+// tower, six ray casts) and of the input alone (that look); the allocations per steady frame (neither a
+// bounce nor the end of a game, which writes the analytics log and the top score); the allocations of those
+// two kinds of frame over the whole run; the fever's frames on their own (their median and their allocations,
+// bounces and ends aside); and the frames in which a used-up slice pool grew, with what they allocated (the
+// slice's generation), apart from all the others.
 void BM_AutoplayFrame(benchmark::State& state) {
     HeadlessSession session(AutoplayOptions(), InputScript{});
     session.GetWorld().Logger().SetEchoToStderr(false);

@@ -93,7 +93,7 @@ private:
         // and the boxes above hold. A cast takes its ray into the grandparent's space once and tests
         // every such group there, so a turning tower costs no world placement, inverse or world box
         // per slice and frame: only the groups the ray enters work out their inverse.
-        bool framed = false;  // the box below holds for the placement beside it
+        bool framed = false;      // the box below holds for the placement beside it
         std::uint32_t boxes = 0;  // moves on each time the boxes above are made anew
         std::uint32_t framedBoxes = 0;
         std::uint32_t worldBoxes = 0;  // the boxes the world box was made from

@@ -62,7 +62,8 @@ SceneNode* SplatPool::Take(std::size_t templateIndex, const HelixSlice* topSlice
     // so play never clones. A clone is made only for one destroyed elsewhere.
     Entry* oldest = nullptr;
     for (Entry& e : m_entries) {
-        if (e.node != nullptr && e.templateIndex == templateIndex && (oldest == nullptr || e.placed < oldest->placed))
+        if (e.node != nullptr && e.templateIndex == templateIndex &&
+            (oldest == nullptr || e.placed < oldest->placed))
             oldest = &e;
     }
     if (oldest != nullptr) {
