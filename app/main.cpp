@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
             rest.push_back(a);
         }
     }
-    if (headless) return tumbler::RunHeadless(rest);
+    if (headless) return tumbler::RunHeadless(rest, /*exitAtEnd=*/true);
 #ifdef TUMBLER_WITH_DESKTOP
     return tumbler::RunDesktop(args);
 #else

@@ -28,6 +28,15 @@ RunnerOptions AutoplayOptions() {
     return o;
 }
 
+// The slices of every pool: a pool that a new fastest pace used up grows by one, the one allocation
+// play plans for.
+std::size_t PooledSlices(const Tumbler& game) {
+    std::size_t n = 0;
+    for (const auto& pool : game.SlicesPools())
+        n += pool.size();
+    return n;
+}
+
 bool InPlay(const HeadlessSession& s) {
     const Tumbler& game = *s.Scene().game;
     return game.GameInProgress() && game.LevelReady();
@@ -61,10 +70,11 @@ BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // the bottom, pass and break animations. Frames outside play (the continue offer, the end-of-game
 // sequence, the second before the ball moves) run untimed. Counters: the median and 99th percentile
 // timed frame, the median of the world's step alone (the frame without the autoplayer's look at the
-// tower, six ray casts); the allocations per steady frame (neither a bounce, which may clone a splat when the
-// splat pool has none free, nor the end of a game, which writes the analytics log and the top score);
-// the allocations of those two kinds of frame over the whole run; and the fever's frames on their own
-// (their median and their allocations, bounces and ends aside).
+// tower, six ray casts) and of the input alone (that look); the allocations per steady frame (neither a
+// bounce nor the end of a game, which writes the analytics log and the top score); the allocations of those
+// two kinds of frame over the whole run; the fever's frames on their own (their median and their allocations,
+// bounces and ends aside); and the frames in which a used-up slice pool grew, with what they allocated (the
+// slice's generation), apart from all the others.
 void BM_AutoplayFrame(benchmark::State& state) {
     HeadlessSession session(AutoplayOptions(), InputScript{});
     session.GetWorld().Logger().SetEchoToStderr(false);
@@ -79,11 +89,13 @@ void BM_AutoplayFrame(benchmark::State& state) {
         events.Clear();
     };
     // Counted from the first frame of the first game on: every buffer of steady play is sized at
-    // start-up. Only bounces (the splat pool, the slices' lists of children) may still grow.
-    std::vector<double> frameMicros, stepMicros;
+    // start-up; only a used-up slice pool still grows.
+    std::vector<double> frameMicros, stepMicros, decideMicros;
     frameMicros.reserve(1u << 20);
     stepMicros.reserve(1u << 20);
+    decideMicros.reserve(1u << 20);
     long steady = 0, bounces = 0, ends = 0, fever = 0, frames = 0, steadyFrames = 0, feverFrames = 0;
+    long growth = 0, growths = 0;
     std::vector<double> feverMicros;
     feverMicros.reserve(1u << 18);
     for (auto _ : state) {
@@ -95,6 +107,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
         }
         const Tumbler& game = *session.Scene().game;
         const bool inFever = game.m_feverActive != nullptr && game.m_feverActive->Value;
+        const std::size_t pooled = PooledSlices(game);
         const long before = test::AllocationsSoFar();
         const Clock::time_point start = Clock::now();
         session.ApplyInput();
@@ -102,7 +115,10 @@ void BM_AutoplayFrame(benchmark::State& state) {
         session.StepWorld();
         const Clock::time_point end = Clock::now();
         const long made = test::AllocationsSoFar() - before;
-        if (events.Contains("GameOver(true)") || events.Contains("GameOver(false)")) {
+        if (PooledSlices(game) != pooled) {
+            growth += made;
+            ++growths;
+        } else if (events.Contains("GameOver(true)") || events.Contains("GameOver(false)")) {
             ends += made;
         } else if (events.Contains("Bounce")) {
             bounces += made;
@@ -117,6 +133,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
         if (frameMicros.size() < frameMicros.capacity()) {
             frameMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
             stepMicros.push_back(std::chrono::duration<double, std::micro>(end - stepped).count());
+            decideMicros.push_back(std::chrono::duration<double, std::micro>(stepped - start).count());
         }
         if (inFever && feverMicros.size() < feverMicros.capacity())
             feverMicros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -132,6 +149,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
     state.counters["p50_us"] = percentile(frameMicros, 0.5);
     state.counters["p99_us"] = percentile(frameMicros, 0.99);
     state.counters["step_p50_us"] = percentile(stepMicros, 0.5);
+    state.counters["input_p50_us"] = percentile(decideMicros, 0.5);
     state.counters["allocs_per_steady_frame"] =
         steadyFrames > 0 ? static_cast<double>(steady) / static_cast<double>(steadyFrames) : 0.0;
     state.counters["bounce_allocs"] = static_cast<double>(bounces);
@@ -140,6 +158,8 @@ void BM_AutoplayFrame(benchmark::State& state) {
     if (!feverMicros.empty())
         state.counters["fever_p50_us"] = percentile(feverMicros, 0.5);
     state.counters["game_end_allocs"] = static_cast<double>(ends);
+    state.counters["pool_growths"] = static_cast<double>(growths);
+    state.counters["pool_growth_allocs"] = static_cast<double>(growth);
     state.counters["frames"] = static_cast<double>(frames);
 }
 BENCHMARK(BM_AutoplayFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

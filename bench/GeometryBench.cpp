@@ -60,7 +60,8 @@ void BM_GenerateSlicePools(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateSlicePools)->Unit(benchmark::kMillisecond);
 
-// The per-frame glow of the top slice, for each theme shape.
+// The per-frame glow of the top slice, for each theme shape, read back as a draw reads it (the blend
+// is made at that read).
 void BM_TopSliceGlow(benchmark::State& state) {
     const SliceThemeDescription& theme = Themes()[static_cast<std::size_t>(state.range(0))];
     tumbler::World world;
@@ -74,6 +75,8 @@ void BM_TopSliceGlow(benchmark::State& state) {
     float y = 0.0f;
     for (auto _ : state) {
         slice.SetGlow(10.0f, {0.0f, y, -7.0f});
+        for (const auto& bit : slice.Bits())
+            benchmark::DoNotOptimize(bit->Mesh->Colors8().data());
         y = y > 1.0f ? 0.0f : y + 0.01f;
     }
     state.SetLabel(std::to_string(theme.SegmentsCount) + "x" + std::to_string(theme.SubSegmentsCount) + ", " +

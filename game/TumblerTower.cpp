@@ -85,6 +85,13 @@ void Tumbler::ReserveForPools() {
             bits += slice->Bits().size();
     }
     m_slicesList.reserve(largest);
+    // Each slice may hold every splat of the ball's pool, which never clones during play.
+    const std::size_t splats =
+        m_playerBall != nullptr ? m_playerBall->m_splats.size() * SplatPool::kPerTemplate : 0;
+    for (const auto& pool : m_slicesPools) {
+        for (HelixSlice* slice : pool)
+            slice->ReserveSplats(splats);
+    }
     Physics& physics = GetWorld().Service<Physics>();
     physics.Reserve(physics.ColliderCount() + bits);
     if (!m_slicesPools.empty() && !m_slicesPools.front().empty())

@@ -55,6 +55,12 @@ void HelixSlice::AddSplat(SceneNode& splat) {
     ReserveAnimation(Node().Children().size());
 }
 
+void HelixSlice::ReserveSplats(std::size_t splats) {
+    m_splats.reserve(splats);
+    ReserveAnimation(m_bits.size() + splats);
+    Node().ReserveChildren(m_bits.size() + splats);
+}
+
 void HelixSlice::SaveDefaultTransforms() {
     for (const auto& bit : m_bits) {
         m_defaultPositions.push_back(bit->MeshObject->LocalPosition());

@@ -42,6 +42,8 @@ public:
     void AddBit(std::unique_ptr<HelixSliceBit> b);
     // The splat node is already a child of this slice; only its sprite is kept, to fade it.
     void AddSplat(SceneNode& splat);
+    // Room for this many splats at once (every one the ball has), so that laying one allocates nothing.
+    void ReserveSplats(std::size_t splats);
     void SaveDefaultTransforms();
 
     // Places the slice at tower level index (height -2.5 per level, turned -5 degrees per level

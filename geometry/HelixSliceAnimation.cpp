@@ -98,6 +98,11 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
         }
         timer += breaking ? dt : 2.0f * dt;
         const float s = Clamp01(1.0f - timer);
+        // The pieces' world setters written out, with what they share worked out once: the slice
+        // is a root that no longer moves, so each piece's world values reach its local ones through
+        // the same inverse and the same turn, exactly as SetPosition and SetRotation take them.
+        const Mat4& toSlice = node.WorldToLocal();
+        const Quat sliceTurnBack = node.Rotation().Inverse();
         // A splat hanging here may be listed by another slice (the one the ball was over), whose
         // reset destroys it while this slice still flies: only the pieces still hanging under the
         // slice move, found among its live children, so a piece that has gone is never followed.
@@ -113,8 +118,8 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
             const auto i = static_cast<std::size_t>(taken - children.begin());
             next = i + 1;
             SceneNode& child = *live;
-            child.SetPosition(child.Position() + velocities[i] * dt);
-            child.SetLocalScale({s, s, s});
+            const Vec3 position = toSlice.MultiplyPoint(child.Position() + velocities[i] * dt);
+            Quat rotation = child.LocalRotation();
             if (breaking) {
                 SpinTurn& t = turns[i];
                 for (int axis = 0; axis < 3; ++axis) {
@@ -126,9 +131,10 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
                 const Quat qx{t.sine[0], 0.0f, 0.0f, t.cosine[0]};
                 const Quat qy{0.0f, t.sine[1], 0.0f, t.cosine[1]};
                 const Quat qz{0.0f, 0.0f, t.sine[2], t.cosine[2]};
-                child.SetRotation(qy * qx * qz);
+                rotation = (sliceTurnBack * (qy * qx * qz)).Normalized();
                 velocities[i] += gravity * dt;
             }
+            child.SetLocalPlacement(position, rotation, {s, s, s});
         }
         co_await WaitFrame{};
         if (timer >= 1.0f)

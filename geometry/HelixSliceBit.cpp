@@ -151,6 +151,11 @@ void HelixSliceBit::Upload(std::span<const Color8> colors) {
     Mesh->SetColors8(colors);
 }
 
+HelixSliceBit::~HelixSliceBit() {
+    if (Mesh != nullptr)
+        Mesh->SettleColors(this);
+}
+
 void HelixSliceBit::SetGlow(float range, Vec3 point) {
     if (MeshObject == nullptr || CurrentColors.size() != Points.size() ||
         CurrentGlowColors.size() != Points.size() || DynamicGlowColors.size() != Points.size()) {
@@ -161,9 +166,28 @@ void HelixSliceBit::SetGlow(float range, Vec3 point) {
     const bool quarter = range == 0.0f || AllBeyond(range, point);
     if (quarter && m_quarterGlowShown)
         return;
+    m_quarterGlowShown = quarter;
+    // Before the first palettes there is nothing to show; keep the mesh's own colours.
+    if (Mesh == nullptr || DynamicGlowColors.size() != Mesh->VertexCount())
+        return;
+    m_glowRange = range;
+    m_glowPoint = point;
+    m_glowPlacement = MeshObject->LocalToWorld();
+    Mesh->DeferColors(*this);
+}
+
+void HelixSliceBit::FillColors(tumbler::Mesh& mesh) {
+    // Retyped or given other points since: what the mesh holds stays.
+    if (CurrentColors.size() != Points.size() || CurrentGlowColors.size() != Points.size() ||
+        DynamicGlowColors.size() != Points.size() || m_vertexGlow.size() != Points.size() ||
+        DynamicGlowColors.size() != mesh.VertexCount()) {
+        return;
+    }
+    const float range = m_glowRange;
+    const Vec3 point = m_glowPoint;
     // The transform is written out here rather than called per point: this runs over every point of
-    // the top slice each frame.
-    const Mat4& m = MeshObject->LocalToWorld();
+    // the top slice each frame it is drawn.
+    const Mat4& m = m_glowPlacement;
     const float m00 = m.At(0, 0), m01 = m.At(0, 1), m02 = m.At(0, 2), m03 = m.At(0, 3);
     const float m10 = m.At(1, 0), m11 = m.At(1, 1), m12 = m.At(1, 2), m13 = m.At(1, 3);
     const float m20 = m.At(2, 0), m21 = m.At(2, 1), m22 = m.At(2, 2), m23 = m.At(2, 3);
@@ -206,8 +230,7 @@ void HelixSliceBit::SetGlow(float range, Vec3 point) {
             shade(v, glowAt(Points[v]));
     }
     m_glowKept = true;
-    Upload(DynamicGlowColors);
-    m_quarterGlowShown = quarter;
+    mesh.FillDeferredColors(DynamicGlowColors);
 }
 
 bool HelixSliceBit::AllBeyond(float range, Vec3 point) const {

@@ -14,8 +14,13 @@
 
 namespace tumbler {
 
-class HelixSliceBit {
+class HelixSliceBit final : public MeshColorSource {
 public:
+    HelixSliceBit() = default;
+    HelixSliceBit(const HelixSliceBit&) = default;
+    HelixSliceBit& operator=(const HelixSliceBit&) = default;
+    ~HelixSliceBit();
+
     // Positions of the bit's mesh in the bit node's space and their palette indices (0, 1 or 2).
     std::vector<Vec3> Points;
     std::vector<std::int32_t> ColorIndices;
@@ -53,8 +58,10 @@ public:
     void SetType(eBitType type);
     void Refresh() { SetType(BitType); }
     // Full glow within range / 2 of point (world space), a quarter at range and beyond; range 0
-    // gives a quarter everywhere.
+    // gives a quarter everywhere. The mesh's colours move on now; the blend itself is made when
+    // they are next read (a draw), from the node's placement of this moment.
     void SetGlow(float range, Vec3 point);
+    void FillColors(tumbler::Mesh& mesh) override;
 
 private:
     bool ShowsLatestArrays() const;
@@ -76,6 +83,10 @@ private:
     float m_pointsRadius = 0.0f;
     // The mesh shows the flat quarter glow of the current views: nothing to do until they change.
     bool m_quarterGlowShown = false;
+    // The glow the mesh is to show at its next read.
+    float m_glowRange = 0.0f;
+    Vec3 m_glowPoint{};
+    Mat4 m_glowPlacement;
 
     // Arrays the current views may still refer to after a recolouring; swapped, never freed, so a
     // colour scheme change allocates nothing once both sets exist.

@@ -9,6 +9,28 @@ void CopyInto(std::vector<T>& dst, std::span<const T> src) {
 }
 }  // namespace
 
+Mesh::Mesh(const Mesh& other) {
+    *this = other;
+}
+
+Mesh& Mesh::operator=(const Mesh& other) {
+    if (this == &other)
+        return *this;
+    other.Settle();
+    name = other.name;
+    positions_ = other.positions_;
+    uvs_ = other.uvs_;
+    normals_ = other.normals_;
+    colors8_ = other.colors8_;
+    colorsF_ = other.colorsF_;
+    triangles_ = other.triangles_;
+    colorKind_ = other.colorKind_;
+    bounds_ = other.bounds_;
+    versions_ = other.versions_;
+    deferred_ = nullptr;
+    return *this;
+}
+
 void Mesh::SetPositions(std::span<const Vec3> v) {
     CopyInto(positions_, v);
     RecalculateBounds();
@@ -26,12 +48,14 @@ void Mesh::SetNormals(std::span<const Vec3> v) {
 }
 
 void Mesh::SetColors8(std::span<const Color8> v) {
+    deferred_ = nullptr;
     CopyInto(colors8_, v);
     colorKind_ = ColorKind::Bytes;
     ++versions_.colors;
 }
 
 void Mesh::SetColorsF(std::span<const ColorF> v) {
+    deferred_ = nullptr;
     CopyInto(colorsF_, v);
     colorKind_ = ColorKind::Floats;
     ++versions_.colors;
@@ -43,6 +67,7 @@ void Mesh::SetTriangles(std::span<const std::uint32_t> t) {
 }
 
 void Mesh::Clear() {
+    deferred_ = nullptr;
     positions_.clear();
     uvs_.clear();
     normals_.clear();
@@ -56,6 +81,16 @@ void Mesh::Clear() {
     ++versions_.normals;
     ++versions_.colors;
     ++versions_.triangles;
+}
+
+void Mesh::DeferColors(MeshColorSource& source) {
+    deferred_ = &source;
+    ++versions_.colors;
+}
+
+void Mesh::FillDeferredColors(std::span<const Color8> v) {
+    CopyInto(colors8_, v);
+    colorKind_ = ColorKind::Bytes;
 }
 
 void Mesh::RecalculateBounds() {

@@ -29,6 +29,7 @@ float Determinant3(const Mat4& m) {
 struct SlabRay {
     Vec3 o, inv;
     bool flat[3];
+    SlabRay() = default;
     SlabRay(Vec3 origin, Vec3 d) : o(origin) {
         auto prep = [](float da, bool& flatAxis) {
             flatAxis = std::fabs(da) < 1e-12f;
@@ -259,6 +260,30 @@ void Physics::Regroup(MeshCollider& collider) {
 }
 
 bool Physics::Refresh(Group& g) const {
+    RefreshBoxes(g);
+    return RefreshInverse(g);
+}
+
+void Physics::RefreshFramed(Group& g) const {
+    const SceneNode& parent = *g.parent;
+    const Vec3 p = parent.LocalPosition(), sc = parent.LocalScale();
+    const Quat r = parent.LocalRotation();
+    const bool same = g.framed && g.framedBoxes == g.boxes && p.x == g.framedPosition.x &&
+                      p.y == g.framedPosition.y && p.z == g.framedPosition.z && sc.x == g.framedScale.x &&
+                      sc.y == g.framedScale.y && sc.z == g.framedScale.z && r.x == g.framedRotation.x &&
+                      r.y == g.framedRotation.y && r.z == g.framedRotation.z && r.w == g.framedRotation.w;
+    if (same)
+        return;
+    WorldBox(Mat4::TRS(p, r, sc), Bounds{g.center - g.extents, g.center + g.extents}, g.frameCenter,
+             g.frameExtents);
+    g.framedPosition = p;
+    g.framedScale = sc;
+    g.framedRotation = r;
+    g.framedBoxes = g.boxes;
+    g.framed = true;
+}
+
+bool Physics::RefreshBoxes(Group& g) const {
     const SceneNode& parent = *g.parent;
     if (g.layout != parent.ChildLayoutVersion())
         g.stale = true;
@@ -321,17 +346,28 @@ bool Physics::Refresh(Group& g) const {
         g.layout = parent.ChildLayoutVersion();
         g.stale = false;
     }
-    if (!g.inverted || g.transform != parent.TransformVersion()) {
+    if (rebuild) {
+        ++g.boxes;
+        g.framed = false;
+    }
+    return rebuild;
+}
+
+bool Physics::RefreshInverse(Group& g) const {
+    const SceneNode& parent = *g.parent;
+    const bool moved = !g.inverted || g.transform != parent.TransformVersion();
+    if (moved) {
         const Mat4& m = parent.LocalToWorld();
         g.transform = parent.TransformVersion();
         g.invertible = std::fabs(Determinant3(m)) >= 1e-20f;
         if (g.invertible)
             g.inverse = m.InverseAffine();
         g.inverted = true;
-        WorldBox(m, Bounds{g.center - g.extents, g.center + g.extents}, g.worldCenter, g.worldExtents);
-    } else if (rebuild) {
+    }
+    if (moved || g.worldBoxes != g.boxes) {
         WorldBox(parent.LocalToWorld(), Bounds{g.center - g.extents, g.center + g.extents}, g.worldCenter,
                  g.worldExtents);
+        g.worldBoxes = g.boxes;
     }
     return g.invertible;
 }
@@ -430,8 +466,42 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
         }
     };
     addLoose(looseFirst_);
+    // The ray in the space of each grandparent met so far: a turning tower's slices are tested there.
+    constexpr int kFrames = 4;
+    const SceneNode* frameNodes[kFrames];
+    SlabRay frameRays[kFrames];
+    bool frameUsable[kFrames];
+    int frames = 0;
+    auto rayIn = [&](const SceneNode& node) -> const SlabRay* {
+        for (int f = 0; f < frames; ++f) {
+            if (frameNodes[f] == &node)
+                return frameUsable[f] ? &frameRays[f] : nullptr;
+        }
+        if (frames == kFrames)
+            return nullptr;  // more than a tower's worth: the others are tested in the world
+        const int f = frames++;
+        frameNodes[f] = &node;
+        frameUsable[f] = std::fabs(Determinant3(node.LocalToWorld())) >= 1e-20f;
+        if (!frameUsable[f])
+            return nullptr;
+        const Mat4& inv = node.WorldToLocal();
+        frameRays[f] = SlabRay(inv.MultiplyPoint(origin), inv.MultiplyVector(dir));
+        return &frameRays[f];
+    };
     for (std::size_t gi = 0; gi < groups_.size(); ++gi) {
         Group& g = groups_[gi];
+        const SceneNode* grand = g.parent->Parent();
+        if (const SlabRay* framed = grand != nullptr ? rayIn(*grand) : nullptr) {
+            // The parent's inverse waits until the ray is found to enter the group's box.
+            RefreshBoxes(g);
+            if (!g.castable)
+                continue;
+            RefreshFramed(g);
+            float enter = 0.0f;
+            if (RayHitsBox(*framed, g.frameCenter, g.frameExtents, limit, enter))
+                candidates_.push_back({enter, static_cast<std::int32_t>(gi)});
+            continue;
+        }
         if (!Refresh(g)) {
             addLoose(g.first);  // a collapsed parent: its members one by one, as lone colliders
             continue;
@@ -452,7 +522,14 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
             TryCollider(static_cast<std::size_t>(-1 - k.index), cast);
             continue;
         }
-        const Group& g = groups_[static_cast<std::size_t>(k.index)];
+        Group& g = groups_[static_cast<std::size_t>(k.index)];
+        if (!RefreshInverse(g)) {
+            // A collapsed parent found through its grandparent: its members one by one, as lone
+            // colliders, as when it is found in the world.
+            for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next)
+                TryCollider(static_cast<std::size_t>(m), cast);
+            continue;
+        }
         const SlabRay local(g.inverse.MultiplyPoint(origin), g.inverse.MultiplyVector(dir));
         // The world box is the looser one: the box in the parent's space may still be missed.
         if (!RayHitsBox(local, g.center, g.extents, std::nextafter(cast.limit, std::numeric_limits<float>::infinity())))

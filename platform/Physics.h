@@ -88,6 +88,18 @@ private:
         Vec3 center{}, extents{};  // around every member, in the parent's space
         // That box around, in the world: what a cast tests first, without taking its ray anywhere.
         Vec3 worldCenter{}, worldExtents{};
+        // For a parent that has a parent itself (a slice in the turning tower): the box around the
+        // members in the grandparent's space, kept while the parent keeps its local placement there
+        // and the boxes above hold. A cast takes its ray into the grandparent's space once and tests
+        // every such group there, so a turning tower costs no world placement, inverse or world box
+        // per slice and frame: only the groups the ray enters work out their inverse.
+        bool framed = false;      // the box below holds for the placement beside it
+        std::uint32_t boxes = 0;  // moves on each time the boxes above are made anew
+        std::uint32_t framedBoxes = 0;
+        std::uint32_t worldBoxes = 0;  // the boxes the world box was made from
+        Vec3 framedPosition{}, framedScale{};
+        Quat framedRotation{};
+        Vec3 frameCenter{}, frameExtents{};
     };
     struct Link {
         std::int32_t group = -1;  // -1: loose
@@ -102,6 +114,12 @@ private:
     void Leave(std::size_t slot);
     // Brings a group's inverse and boxes up to date; false when it cannot be cast against as a group.
     bool Refresh(Group& g) const;
+    // The boxes in the parent's space alone; true when they were made anew.
+    bool RefreshBoxes(Group& g) const;
+    // The box in the grandparent's space, from the parent's local placement.
+    void RefreshFramed(Group& g) const;
+    // The parent's inverse and the world box, when the parent moved or the boxes were made anew.
+    bool RefreshInverse(Group& g) const;
     std::int32_t& HeadOf(std::int32_t group) { return group >= 0 ? groups_[static_cast<std::size_t>(group)].first : looseFirst_; }
     // The state of one cast: the ray and the best hit so far.
     struct Cast;

@@ -119,6 +119,13 @@ void SceneNode::SetLocalScale(Vec3 s) {
     LocalPlacementChanged();
 }
 
+void SceneNode::SetLocalPlacement(Vec3 position, const Quat& rotation, Vec3 scale) {
+    localPosition_ = position;
+    localRotation_ = rotation;
+    localScale_ = scale;
+    LocalPlacementChanged();
+}
+
 const Mat4& SceneNode::LocalToWorld() const {
     if (dirty_) {
         Mat4 local = Mat4::TRS(localPosition_, localRotation_, localScale_);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Component.h"
@@ -57,6 +59,8 @@ public:
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
+    // All three at once: one change of placement, as the three setters one after the other give.
+    void SetLocalPlacement(Vec3 position, const Quat& rotation, Vec3 scale);
 
     // World placement
     Vec3 Position() const;
@@ -93,7 +97,12 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) return t;
+            if constexpr (std::is_final_v<T>) {
+                // Nothing derives from T: the exact type tells, without a walk up the class tree.
+                if (typeid(*c) == typeid(T) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+            } else {
+                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) return t;
+            }
         }
         return nullptr;
     }

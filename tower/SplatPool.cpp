@@ -12,7 +12,7 @@ namespace {
 
 // The slice a splat hangs under. It can differ from the one listing it when the ray found a bit of
 // another slice; a splat is free only when neither still needs it.
-const HelixSlice* HoldingSlice(const SceneNode& splat) {
+HelixSlice* HoldingSlice(const SceneNode& splat) {
     const SceneNode* parent = splat.Parent();
     return parent != nullptr ? parent->GetComponent<HelixSlice>() : nullptr;
 }
@@ -58,6 +58,18 @@ SceneNode* SplatPool::Take(std::size_t templateIndex, const HelixSlice* topSlice
             return Ready(e);
         }
     }
+    // Every splat of the template is out: the one laid longest ago leaves its slice for the new one,
+    // so play never clones. A clone is made only for one destroyed elsewhere.
+    Entry* oldest = nullptr;
+    for (Entry& e : m_entries) {
+        if (e.node != nullptr && e.templateIndex == templateIndex &&
+            (oldest == nullptr || e.placed < oldest->placed))
+            oldest = &e;
+    }
+    if (oldest != nullptr) {
+        Park(*oldest);
+        return Ready(*oldest);
+    }
     return Ready(m_entries[Clone(templateIndex)]);
 }
 
@@ -65,6 +77,7 @@ void SplatPool::Placed(const SceneNode& splat, HelixSlice& slice) {
     for (Entry& e : m_entries) {
         if (e.node == &splat) {
             e.slice = &slice;
+            e.placed = ++m_placements;
             return;
         }
     }
@@ -72,8 +85,19 @@ void SplatPool::Placed(const SceneNode& splat, HelixSlice& slice) {
 
 void SplatPool::Reclaim() {
     for (Entry& e : m_entries) {
-        if (e.node != nullptr && e.slice != nullptr && !InUse(e.slice) && !InUse(HoldingSlice(*e.node)))
+        if (e.node == nullptr || e.slice == nullptr || InUse(e.slice))
+            continue;
+        HelixSlice* holder = HoldingSlice(*e.node);
+        if (!InUse(holder)) {
             Park(e);
+            continue;
+        }
+        // The slice listing it is done but the one it hangs under still flies: that one lists it
+        // from now on, so the first one's reset, when the tower takes it again, leaves it alone.
+        if (e.sprite != nullptr)
+            std::erase(e.slice->m_splats, e.sprite);
+        e.slice = holder;
+        holder->AddSplat(*e.node);
     }
 }
 

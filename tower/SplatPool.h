@@ -2,9 +2,11 @@
 // The ball's splat decals, cloned a few per template at start-up and handed out again and again: a
 // splat is free when it was never used, when the slice it lay on has left the tower (it is taken
 // back before that slice can be re-used and would destroy it), or when it has faded out on the
-// current top slice. A new clone is made only when none is free.
+// current top slice. When none is free the one laid longest ago is taken off its slice: play never
+// clones, and no slice lists more splats than the pool holds.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/Color.h"
@@ -70,6 +72,7 @@ private:
         PooledSplat* member = nullptr;
         std::size_t templateIndex = 0;
         HelixSlice* slice = nullptr;  // the slice listing it; none while parked
+        std::uint64_t placed = 0;     // when it was last laid, in placements
     };
 
     std::size_t Clone(std::size_t templateIndex);
@@ -81,6 +84,7 @@ private:
     SceneNode* m_parking = nullptr;
     std::vector<SceneNode*> m_templates;
     std::vector<Entry> m_entries;
+    std::uint64_t m_placements = 0;
 };
 
 }  // namespace tumbler

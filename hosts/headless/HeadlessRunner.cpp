@@ -108,6 +108,8 @@ public:
         return signal != 0 ? 128 + signal : 0;
     }
 
+    [[noreturn]] void Exit(int code) { session_.ExitProcess(code); }
+
 private:
     // False when the trace could not be written.
     bool Loop() {
@@ -180,7 +182,7 @@ private:
 
 }  // namespace
 
-int RunHeadless(const std::vector<std::string>& args) {
+int RunHeadless(const std::vector<std::string>& args, bool exitAtEnd) {
     // From the start: a signal during start-up ends the run at its first frame.
     StopSignals stopSignals;
     std::string error;
@@ -216,7 +218,10 @@ int RunHeadless(const std::vector<std::string>& args) {
         options->frames = replay->Frames();
     }
     Run run(*options, std::move(script), std::move(replay));
-    return run.Execute();
+    const int code = run.Execute();
+    if (exitAtEnd)
+        run.Exit(code);
+    return code;
 }
 
 }  // namespace tumbler

@@ -11,6 +11,8 @@ namespace tumbler {
 // Returns the process exit code: 0 done, 2 bad arguments or input script, 3 the content, the data
 // folder, the scene or the trace file could not be used, 128 + the signal when SIGTERM, SIGINT or
 // SIGHUP ended the run (its summary then says "interrupted").
-int RunHeadless(const std::vector<std::string>& args);
+// exitAtEnd: once the run has started, the process ends there with that code, skipping the world's
+// teardown (HeadlessSession::ExitProcess); for main, never for a caller that goes on.
+int RunHeadless(const std::vector<std::string>& args, bool exitAtEnd = false);
 
 }  // namespace tumbler

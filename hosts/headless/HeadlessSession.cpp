@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -49,6 +51,17 @@ HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript scrip
     if (options_.dataDir.empty()) scratch_.path = ScratchFolder::Make();
 }
 
+void HeadlessSession::ExitProcess(int code) {
+    World::Scope current(world_);
+    if (opened_)
+        world_.Service<PreferenceStore>().Save();
+    std::fflush(nullptr);
+    std::error_code ec;
+    if (!scratch_.path.empty())
+        std::filesystem::remove_all(scratch_.path, ec);
+    std::_Exit(code);
+}
+
 // Each entry point names the session's world as the current one: the scene's set-up, a script's
 // press and the keeper's bookkeeping reach the shell's static entry points, and sessions may be stepped
 // in turn in one process.
@@ -59,6 +72,7 @@ bool HeadlessSession::Open(std::string& error) {
     if (!OpenDataFolder(world_, folder, error))
         return false;
     world_.Service<PreferenceStore>().Load();
+    opened_ = true;
 
     ContentError contentError;
     auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), contentError);

@@ -54,6 +54,12 @@ public:
     const ReplayInput* Playback() const { return playback_ ? &*playback_ : nullptr; }
     std::uint32_t ContentFingerprint() const { return contentFingerprint_; }
 
+    // Ends the process with code without taking the world apart, for a process whose run is over:
+    // the preferences, the only thing the world writes as it goes, are written (they already are at
+    // the end of every frame), the streams flushed and the scratch folder removed; the operating
+    // system takes back the memory and the data folder's lock.
+    [[noreturn]] void ExitProcess(int code);
+
     World& GetWorld() { return world_; }
     const GameScene& Scene() const { return scene_; }
     std::int64_t FramesStepped() const { return frames_; }
@@ -81,6 +87,7 @@ private:
     std::optional<ReplayInput> playback_;
     std::unique_ptr<ReplayKeeper> keeper_;
     std::uint32_t contentFingerprint_ = 0;
+    bool opened_ = false;  // the data folder and the preferences are in use
 };
 
 }  // namespace tumbler

@@ -11,7 +11,7 @@
 
 namespace tumbler {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     TUMBLER_CLONABLE(Canvas)
 

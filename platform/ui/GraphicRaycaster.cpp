@@ -22,9 +22,11 @@ void GraphicRaycaster::Raycast(Vec2 screenPoint, std::vector<UiHit>& out) const 
     float scale = canvas->ScaleFactor();
     auto screenHeight = static_cast<float>(GetWorld().Service<Screen>().Height());
     ForEachElementTopmostFirst(*canvas, [&](SceneNode& node, const UiFrame& frame) {
-        if (!UiHitTarget::NodeTakesHits(node))
-            return;
+        // The rectangle first: it is a few comparisons, the look for a hit target a walk over the
+        // node's components, and most elements lie away from the point.
         if (!ToPixelRect(frame, scale, screenHeight).Contains(screenPoint))
+            return;
+        if (!UiHitTarget::NodeTakesHits(node))
             return;
         out.push_back({&node, canvas});
     });

@@ -15,7 +15,7 @@ namespace tumbler {
 
 class Canvas;
 
-class UIRect : public Component {
+class UIRect final : public Component {
 public:
     TUMBLER_CLONABLE(UIRect)
 

@@ -131,6 +131,27 @@ TEST_F(HelixSliceGlow, AnUnchangedGlowKeepsItsColoursOnlyWhileTheyStillHold) {
     EXPECT_EQ(Bit().ObstacleColors[kTopVertex], (Color8{200, 0, 0, 255}));
 }
 
+// The blend waits for the colours' next read (a draw): the mesh says at once that they changed, the
+// last glow asked for before the read is the one shown, from the placement of that moment, and a
+// retyping or a copy of the mesh in between sees the right colours.
+TEST_F(HelixSliceGlow, TheBlendIsMadeWhenTheColoursAreReadFromThePlacementItWasAskedAt) {
+    const std::uint32_t before = Bit().Mesh->Version().colors;
+    const Vec3 top = TopVertexWorld();
+    slice->SetGlow(10, top + Vec3{0, 40, 0});
+    slice->SetGlow(10, top);  // the later request wins
+    EXPECT_GT(Bit().Mesh->Version().colors, before);
+    const std::uint32_t asked = Bit().Mesh->Version().colors;
+    slice->Node().SetLocalPosition({1, 60, 3});  // moved away before the draw
+    const Mesh copy = *Bit().Mesh;
+    EXPECT_EQ(copy.Colors8()[kTopVertex], kGlow);
+    EXPECT_EQ(Shown(kTopVertex), kGlow);
+    EXPECT_EQ(Bit().Mesh->Version().colors, asked) << "the read itself is no change";
+
+    slice->SetGlow(10, top);  // now out of reach: a quarter
+    slice->Setup(0);          // retyped before the draw: the base colours, not the blend
+    EXPECT_EQ(Shown(kTopVertex), kBase);
+}
+
 TEST_F(HelixSliceGlow, ComboLookDoesNotChangeUnderTheGlow) {
     slice->SwitchToCombo();
     slice->SetGlow(10, {100, 0, 0});

@@ -364,6 +364,54 @@ TEST_F(PhysicsTest, AGroupOfSiblingsSeesEveryChangeOfItsMembers) {
     EXPECT_EQ(physics.ColliderCount(), 2u);
 }
 
+// A group under a parent of its own (a slice in the tower) is tested in that grandparent's space:
+// its box there must follow the slice's place in the tower, the tower's own moves, and a slice that
+// leaves the tower, joins another or collapses.
+TEST_F(PhysicsTest, ASliceInATowerSeesEveryMoveOfTheTowerAndOfItsPlaceInIt) {
+    SceneNode& tower = world.CreateNode("tower");
+    SceneNode& slice = world.CreateNode("slice", &tower);
+    AddSquare("a", {3, 0, 0}, &slice);
+    EXPECT_STREQ(HitName({3, 5, 0}), "a");
+
+    tower.SetLocalEulerAngles({0, 180, 0});  // the tower turns: the slice with it
+    EXPECT_STREQ(HitName({3, 5, 0}), "none");
+    EXPECT_STREQ(HitName({-3, 5, 0}), "a");
+
+    slice.SetLocalPosition({0, -2, 0});  // the slice moves down inside the tower
+    RaycastHit hit;
+    ASSERT_TRUE(CastDown({-3, 5, 0}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 7.0f);
+    EXPECT_FALSE(CastDown({-3, 5, 0}, hit, 6.5f));
+
+    slice.SetLocalEulerAngles({0, 90, 0});  // and turns inside it: 3 on x, turned twice
+    EXPECT_STREQ(HitName({-3, 5, 0}), "none");
+    EXPECT_STREQ(HitName({0, 5, 3}), "a");
+
+    tower.SetLocalScale({2, 2, 2});  // the tower grows: the slice twice as far out and down
+    ASSERT_TRUE(CastDown({0, 5, 6}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 9.0f);
+
+    slice.SetParent(nullptr, true);  // off the tower where it stands, as a slice flying apart
+    tower.SetLocalEulerAngles({0, 0, 0});
+    ASSERT_TRUE(CastDown({0, 5, 6}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 9.0f);
+
+    SceneNode& other = world.CreateNode("other tower");
+    other.SetLocalPosition({0, -10, 0});
+    slice.SetParent(&other, false);  // into another tower, local values kept: 10 lower
+    ASSERT_TRUE(CastDown({0, 5, 6}, hit));
+    EXPECT_FLOAT_EQ(hit.distance, 19.0f);
+
+    slice.SetLocalScale({0, 0, 0});  // a collapsed slice in a tower hides its bits
+    EXPECT_STREQ(HitName({0, 5, 6}), "none");
+    EXPECT_STREQ(HitName({0, 5, 0}), "none");
+    slice.SetLocalScale({2, 2, 2});
+    EXPECT_STREQ(HitName({0, 5, 6}), "a");
+    other.SetLocalScale({0, 0, 0});  // and so does a collapsed tower
+    EXPECT_STREQ(HitName({0, 5, 6}), "none");
+    EXPECT_STREQ(HitName({0, 5, 0}), "none");
+}
+
 // The groups decide only which colliders are tried, never which one wins: the nearest hit, and of
 // equal ones the collider registered first, as for colliders on their own.
 TEST_F(PhysicsTest, GroupedCollidersHitExactlyAsLoneOnesDo) {

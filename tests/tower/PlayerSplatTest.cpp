@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "AllocationCounter.h"
 #include "BallFixture.h"
 #include "support/Approx.h"
 
@@ -64,6 +65,33 @@ TEST_F(PlayerSplat, FadedSplatsOnTheTopSliceAreUsedAgainRatherThanCloned) {
     EXPECT_EQ(world.NodeCount(), nodes);
     EXPECT_LE(tower[0]->m_splats.size(), clones);
     EXPECT_GT(tower[0]->m_splats.back()->tint.a, 0.99f);  // a used one comes back opaque
+}
+
+// Bouncing faster than splats fade: once every splat is out, the one laid longest ago is taken off
+// the slice and laid again, so play never clones nor grows the slice's lists.
+TEST_F(PlayerSplat, WithEverySplatOutTheOldestIsLaidAgainAndNothingIsAllocated) {
+    Assemble();
+    HelixSlice& top = *tower[0];
+    top.ReserveSplats(SplatPool::kPerTemplate);
+    auto bounceUnfaded = [&] {
+        NextBounce();
+        for (SpriteDisplay* s : top.m_splats)
+            s->tint.a = 1.0f;  // none fades: none is free again on its own
+    };
+    for (std::size_t i = 0; i < SplatPool::kPerTemplate; ++i)
+        bounceUnfaded();
+    ASSERT_EQ(top.m_splats.size(), SplatPool::kPerTemplate);
+    const SpriteDisplay* oldest = top.m_splats.front();
+    const SpriteDisplay* second = top.m_splats[1];
+    const long made = test::AllocationsIn([&] {
+        for (int i = 0; i < 3; ++i)
+            bounceUnfaded();
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(ball->Splats().CloneCount(), SplatPool::kPerTemplate);
+    EXPECT_EQ(top.m_splats.size(), SplatPool::kPerTemplate);
+    EXPECT_EQ(top.m_splats[top.m_splats.size() - 3], oldest) << "the oldest went first";
+    EXPECT_EQ(top.m_splats[top.m_splats.size() - 2], second);
 }
 
 TEST_F(PlayerSplat, SplatsComeBackFromASliceThatLeftTheTowerBeforeItIsUsedAgain) {
