@@ -20,11 +20,11 @@
 #include "platform/Screen.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
-#include "render/RenderTarget.h"
-#include "render/Renderer.h"
-#include "render/demo/DemoScene.h"
+#include "render/gl/RenderTarget.h"
+#include "render/gl/Renderer.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
+#include "tools/demo/DemoScene.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/Screen.h"
 #include "platform/World.h"
 #include "render/PngFile.h"
-#include "render/Renderer.h"
+#include "render/gl/Renderer.h"
 
 namespace tumbler {
 

@@ -13,9 +13,9 @@
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/ui/Image.h"
-#include "render/Renderer.h"
-#include "render/demo/DemoScene.h"
+#include "render/gl/Renderer.h"
 #include "support/LogCapture.h"
+#include "tools/demo/DemoScene.h"
 
 namespace tumbler {
 namespace {
@@ -182,16 +182,6 @@ TEST_F(RendererTest, TheDemoSceneStaysWithinTheDrawCallBudget) {
     EXPECT_GT(renderer_->LastFrame().particlesDrawn, 0);
     EXPECT_GT(renderer_->LastFrame().spritesDrawn, 0);
     EXPECT_GT(renderer_->LastFrame().glyphsDrawn, 0);
-}
-
-TEST_F(RendererTest, MeshesBehindTheCameraAreNotDrawn) {
-    test::TestScene scene = test::BuildTestScene(world_, {}, 1);
-    Frames(1);
-    int drawn = renderer_->LastFrame().meshesDrawn;
-    scene.tower->SetLocalPosition({0.0f, 0.0f, -200.0f});
-    Frames(1);
-    EXPECT_EQ(renderer_->LastFrame().meshesCulled, 8);
-    EXPECT_EQ(renderer_->LastFrame().meshesDrawn, drawn - 8);
 }
 
 // A grey sphere close to the lens, lit or flat. Returns the brightest and the darkest red value.

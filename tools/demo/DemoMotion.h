@@ -3,7 +3,7 @@
 // up and the meters move. Stands in for the game's logic while tuning the look.
 
 #include "platform/Component.h"
-#include "render/demo/DemoScene.h"
+#include "tools/demo/DemoScene.h"
 
 namespace tumbler {
 

@@ -1,4 +1,4 @@
-#include "render/demo/DemoCanvasFit.h"
+#include "tools/demo/DemoCanvasFit.h"
 
 #include "platform/SceneNode.h"
 #include "platform/Screen.h"

@@ -1,4 +1,4 @@
-#include "render/MultisampledBuffers.h"
+#include "render/gl/MultisampledBuffers.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The drawing half of an offscreen target: multisampled colour and depth renderbuffers behind one
 // framebuffer. The capture target and the scene's own target each add their resolve on top.
 
-#include "render/Gl.h"
+#include "render/gl/Gl.h"
 
 namespace tumbler {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Draws a world, as its scene graph stands after a step, into the GL context that the host made
+// The GLES3 / WebGL2 backend. Gathers a world, as its scene graph stands after a step, into a frame
+// description (render/FrameGather.h) and draws only that into the GL context that the host made
 // current: the main camera's view (the game camera rig with its shaken child), the "Background"
 // layer behind everything, the world's opaque meshes, blended meshes, sprites and particles, the user
 // interface, and the "Overlay" layer (the fade) on top. Knows nothing of windows: the host says how
@@ -12,20 +13,20 @@
 #include <memory>
 #include <vector>
 
+#include "render/FrameDescription.h"
+#include "render/FrameGather.h"
 #include "render/FrameStats.h"
-#include "render/MeshPass.h"
+#include "render/gl/MeshPass.h"
 
 namespace tumbler {
 
 class Camera;
 class GlyphAtlas;
 class Log;
+class QuadBatch;
 class RenderTarget;
 class SceneTarget;
-class SceneNode;
-class SpritePass;
 class TextureCache;
-class UiPass;
 class World;
 
 struct RendererOptions {
@@ -50,6 +51,8 @@ public:
 
     // Draws into the bound framebuffer, which is width x height pixels.
     void Render(World& world, int width, int height);
+    // Draws a described frame into the bound framebuffer (the description's view says how big).
+    void Draw(const FrameDescription& frame, bool scaled);
     // The share of the frame's width and height the 3D scene is drawn at, with sceneTarget (0..1].
     void SetSceneScale(float scale);
     float SceneScale() const { return sceneScale_; }
@@ -65,34 +68,31 @@ public:
     const FrameStats& LastFrame() const { return stats_; }
     RendererOptions& Options() { return options_; }
     // The camera the last frame was seen through, or none.
-    const Camera* LastCamera() const { return lastCamera_; }
+    const Camera* LastCamera() const { return gather_.LastCamera(); }
+    // The description of the last frame drawn.
+    const FrameDescription& LastDescription() const { return frame_; }
 
 private:
     Renderer(Log& log, const RendererOptions& options);
     bool Valid() const;
     void Draw(World& world, int width, int height, bool scaled);
-    void Gather(World& world);
-    void GatherNode(SceneNode& node);
-    const Camera* MainCamera() const;
+    void DrawQuads(QuadBatch& batch, const std::vector<Quad>& quads);
 
     Log& log_;
     RendererOptions options_;
     std::unique_ptr<MeshPass> meshes_;
-    std::unique_ptr<SpritePass> sprites_;
-    std::unique_ptr<UiPass> ui_;
+    std::unique_ptr<QuadBatch> sprites_;  // images only: a cheaper shader
+    std::unique_ptr<QuadBatch> ui_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<RenderTarget> offscreen_;
     std::unique_ptr<SceneTarget> scene_;
     float sceneScale_ = 1.0f;
-    std::vector<const Camera*> cameras_;
-    std::vector<class MeshDisplay*> meshList_;
+    FrameGather gather_;
+    FrameDescription frame_;
     std::vector<std::uint8_t> captureBuffer_;
     FrameStats stats_;
-    const Camera* lastCamera_ = nullptr;
-    std::int64_t frame_ = 0;
-    int backgroundLayer_ = -1, overlayLayer_ = -1;
-    ColorF backdropLow_ = ColorF::Clear();
+    std::int64_t frameNumber_ = 0;
 };
 
 }  // namespace tumbler

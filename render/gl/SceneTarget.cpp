@@ -1,7 +1,7 @@
-#include "render/SceneTarget.h"
+#include "render/gl/SceneTarget.h"
 
-#include "render/Gl.h"
-#include "render/MultisampledBuffers.h"
+#include "render/gl/Gl.h"
+#include "render/gl/MultisampledBuffers.h"
 
 namespace tumbler {
 

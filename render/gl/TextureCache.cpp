@@ -1,10 +1,12 @@
-#include "render/TextureCache.h"
+#include "render/gl/TextureCache.h"
 
 #include <cmath>
 
 #include "platform/Sprite.h"
+#include "render/FrameDescription.h"
 #include "render/FrameStats.h"
-#include "render/Gl.h"
+#include "render/GlyphAtlas.h"
+#include "render/gl/Gl.h"
 
 namespace tumbler {
 
@@ -66,6 +68,36 @@ TextureCache::~TextureCache() {
         glDeleteTextures(1, &e.texture);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &disc_);
+    if (glyphs_ != 0)
+        glDeleteTextures(1, &glyphs_);
+}
+
+unsigned TextureCache::Resolve(const QuadTexture& texture, FrameStats& stats) {
+    switch (texture.kind) {
+        case QuadTexture::Kind::SoftDisc:
+            return disc_;
+        case QuadTexture::Kind::Glyphs:
+            return 0;  // glyph modes read the atlas on its own unit
+        case QuadTexture::Kind::Sprite:
+            break;
+    }
+    static const std::shared_ptr<Sprite> kNone;
+    return Get(texture.sprite != nullptr ? *texture.sprite : kNone, stats);
+}
+
+void TextureCache::LoadGlyphs(const GlyphAtlas& atlas) {
+    if (!atlas.Loaded())
+        return;
+    if (glyphs_ == 0)
+        glGenTextures(1, &glyphs_);
+    glBindTexture(GL_TEXTURE_2D, glyphs_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.Pixels().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 unsigned TextureCache::Get(const std::shared_ptr<Sprite>& sprite, FrameStats& stats) {

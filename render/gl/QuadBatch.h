@@ -10,7 +10,8 @@
 #include "platform/Mat4.h"
 #include "platform/Material.h"
 #include "platform/Vector.h"
-#include "render/ShaderProgram.h"
+#include "render/FrameDescription.h"
+#include "render/gl/ShaderProgram.h"
 
 namespace tumbler {
 
@@ -19,13 +20,6 @@ struct FrameStats;
 
 class QuadBatch {
 public:
-    enum Mode : std::uint8_t { kImage = 0, kGlyph = 1, kGlyphShadow = 2, kGlyphOutline = 3 };
-
-    struct Corner {
-        Vec3 position;
-        Vec2 uv;
-    };
-
     // Without glyphs the batch draws images only, with a cheaper shader.
     QuadBatch(Log& log, bool glyphs);
     ~QuadBatch();
@@ -34,8 +28,10 @@ public:
 
     bool Valid() const { return program_.Valid(); }
     void Begin();
-    // Corners in order around the quad (any winding; no culling).
-    void Add(const Corner (&corners)[4], ColorF color, unsigned texture, Mode mode, Material::Blend blend);
+    // A quad of a frame description, its texture resolved (no culling: any winding does).
+    void Add(const Quad& quad, unsigned texture);
+    // The scene's own picture laid over a width x height screen first.
+    void AddUnderlay(float width, float height, unsigned texture);
     // Sends the vertices and draws every run with the projection; the glyph atlas serves glyph modes.
     void Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats);
     std::size_t QuadCount() const { return vertices_.size() / 4; }

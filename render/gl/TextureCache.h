@@ -9,8 +9,10 @@
 
 namespace tumbler {
 
-struct Sprite;
+class GlyphAtlas;
 struct FrameStats;
+struct QuadTexture;
+struct Sprite;
 
 class TextureCache {
 public:
@@ -21,6 +23,11 @@ public:
 
     // The sprite's texture, up to date; the white texture for a missing or empty sprite.
     unsigned Get(const std::shared_ptr<Sprite>& sprite, FrameStats& stats);
+    // What a described quad samples: its sprite, the soft disc or the glyph atlas.
+    unsigned Resolve(const QuadTexture& texture, FrameStats& stats);
+    // Sends the atlas's distance field (one channel) up; later calls replace it.
+    void LoadGlyphs(const GlyphAtlas& atlas);
+    unsigned Glyphs() const { return glyphs_; }
     unsigned White() const { return white_; }
     unsigned SoftDisc() const { return disc_; }
     void Sweep();
@@ -34,6 +41,7 @@ private:
     std::unordered_map<const Sprite*, Entry> entries_;
     unsigned white_ = 0;
     unsigned disc_ = 0;
+    unsigned glyphs_ = 0;
 };
 
 // Makes an RGBA8 texture with linear filtering and mipmaps from top-row-first pixels.

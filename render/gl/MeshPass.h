@@ -1,5 +1,5 @@
 #pragma once
-// Draws the frame's mesh displays. Opaque meshes of the world are merged into one draw call per
+// Draws the frame's described meshes. Opaque meshes of the world are merged into one draw call per
 // shading kind: their slots' index lists are concatenated into a per-frame index buffer and each
 // vertex finds its placement in the object table. Background and overlay meshes, blended meshes
 // (back to front) and second uses of a shared mesh in one frame are drawn one by one.
@@ -12,18 +12,16 @@
 #include "platform/Color.h"
 #include "platform/Mat4.h"
 #include "platform/Material.h"
-#include "render/GeometryArena.h"
-#include "render/ObjectTable.h"
-#include "render/ShaderProgram.h"
+#include "render/FrameDescription.h"
+#include "render/gl/GeometryArena.h"
+#include "render/gl/ObjectTable.h"
+#include "render/gl/ShaderProgram.h"
 
 namespace tumbler {
 
 class Log;
-class MeshDisplay;
 struct FrameStats;
 struct ViewState;
-
-enum class LayerClass : std::uint8_t { Background, World, Overlay };
 
 // The order a frame's meshes are drawn in. The opaque backdrop is drawn after the opaque world, on the
 // far plane: what it shows is the same as drawing it first, but the pixels the tower covers are never
@@ -46,7 +44,8 @@ public:
 
     bool Valid() const { return valid_; }
     void Begin(const ViewState& view);
-    void Add(MeshDisplay& display, LayerClass layer, FrameStats& stats);
+    // A described mesh, culled already: its GPU copy is brought up to date.
+    void Add(const MeshDraw& draw, FrameStats& stats);
     // Assigns table rows, sends the table and builds the merged index lists.
     void Prepare(FrameStats& stats);
     void Draw(MeshPhase phase, const Lighting& lighting, FrameStats& stats);

@@ -1,4 +1,4 @@
-#include "render/demo/DemoShapes.h"
+#include "tools/demo/DemoShapes.h"
 
 #include <cmath>
 #include <vector>

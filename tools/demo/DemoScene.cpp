@@ -1,4 +1,4 @@
-#include "render/demo/DemoScene.h"
+#include "tools/demo/DemoScene.h"
 
 #include <cmath>
 #include <memory>
@@ -16,9 +16,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UIRect.h"
-#include "render/demo/DemoCanvasFit.h"
-#include "render/demo/DemoMotion.h"
-#include "render/demo/DemoShapes.h"
+#include "tools/demo/DemoCanvasFit.h"
+#include "tools/demo/DemoMotion.h"
+#include "tools/demo/DemoShapes.h"
 
 namespace tumbler {
 

@@ -1,16 +1,14 @@
-#include "render/MeshPass.h"
+#include "render/gl/MeshPass.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "platform/Log.h"
-#include "platform/MeshDisplay.h"
-#include "platform/SceneNode.h"
 #include "render/FrameStats.h"
-#include "render/Gl.h"
-#include "render/Shaders.h"
 #include "render/ViewState.h"
+#include "render/gl/Gl.h"
+#include "render/gl/Shaders.h"
 
 namespace tumbler {
 
@@ -18,41 +16,6 @@ namespace {
 
 constexpr GLuint kObjectAttribute = 4;
 constexpr int kObjectTableUnit = 3;
-
-float MaxAxisScale(const Mat4& m) {
-    auto column = [&](int c) { return Vec3{m.At(0, c), m.At(1, c), m.At(2, c)}.Length(); };
-    return std::max(column(0), std::max(column(1), column(2)));
-}
-
-// The backdrop is authored for a field of view and a shape of screen; at a wider view or on a wider
-// screen its edges would show. It is stretched about the line of sight, in the camera's own x and y,
-// just enough to reach every edge of the screen: the gradient then always runs from its top colour
-// in the first row to its bottom colour in the last.
-Mat4 FitToScreen(const Mat4& model, const Mesh& mesh, const ViewState& view) {
-    const Mat4 clip = view.viewProjection * model;
-    float left = 1e30f, right = -1e30f, bottom = 1e30f, top = -1e30f;
-    for (const Vec3& p : mesh.Positions()) {
-        float w = clip.At(3, 0) * p.x + clip.At(3, 1) * p.y + clip.At(3, 2) * p.z + clip.At(3, 3);
-        if (w <= 1e-6f)
-            return model;  // reaching behind the lens: no flat picture to stretch
-        float x = (clip.At(0, 0) * p.x + clip.At(0, 1) * p.y + clip.At(0, 2) * p.z + clip.At(0, 3)) / w;
-        float y = (clip.At(1, 0) * p.x + clip.At(1, 1) * p.y + clip.At(1, 2) * p.z + clip.At(1, 3)) / w;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    }
-    // Stretch about the screen's centre until the nearer edge of each pair reaches the screen's edge.
-    float reachX = std::min(-left, right), reachY = std::min(-bottom, top);
-    if (reachX <= 0.0f || reachY <= 0.0f)
-        return model;
-    float sx = reachX < 1.0f ? 1.0f / reachX : 1.0f;
-    float sy = reachY < 1.0f ? 1.0f / reachY : 1.0f;
-    if (sx == 1.0f && sy == 1.0f)
-        return model;
-    // Scaling x and y in view space scales them on screen by the same factors: depth is untouched.
-    return view.view.InverseAffine() * Mat4::Scaling({sx, sy, 1.0f}) * view.view * model;
-}
 
 }  // namespace
 
@@ -104,36 +67,18 @@ void MeshPass::Begin(const ViewState& view) {
         arena_->Sweep();
 }
 
-void MeshPass::Add(MeshDisplay& display, LayerClass layer, FrameStats& stats) {
-    const Material* material = display.material.get();
+void MeshPass::Add(const MeshDraw& draw, FrameStats& stats) {
     Item item;
-    item.model = display.Node().LocalToWorld();
-    if (layer == LayerClass::World) {
-        // Culled before the upload, so pooled meshes out of sight cost nothing.
-        if (!display.mesh)
-            return;
-        const Bounds& b = display.mesh->LocalBounds();
-        Vec3 center = item.model.MultiplyPoint(b.Center());
-        float radius = b.Extents().Length() * MaxAxisScale(item.model);
-        if (!view_->SphereVisible(center, radius)) {
-            ++stats.meshesCulled;
-            return;
-        }
-        item.depth = Dot(center - view_->cameraPosition, view_->cameraForward);
-    } else if (layer == LayerClass::Background && display.mesh) {
-        item.model = FitToScreen(item.model, *display.mesh, *view_);
-    }
-    item.slot = arena_->Prepare(display.mesh, stats);
+    item.slot = arena_->Prepare(*draw.mesh, stats);
     if (item.slot < 0)
         return;
-    item.color = material != nullptr ? material->color : ColorF::White();
-    item.shading = material != nullptr ? material->shading : Material::Shading::Unlit;
-    item.blend = material != nullptr ? material->blend : Material::Blend::Opaque;
-    item.depthWrite = material == nullptr || material->depthWrite;
-    item.layer = layer;
-    // A fully transparent mesh draws nothing; the fade overlay spends most of its life so.
-    if (item.blend != Material::Blend::Opaque && item.color.a <= 0.0f)
-        return;
+    item.model = draw.model;
+    item.depth = draw.depth;
+    item.color = draw.color;
+    item.shading = draw.shading;
+    item.blend = draw.blend;
+    item.depthWrite = draw.depthWrite;
+    item.layer = draw.layer;
     items_.push_back(item);
     ++stats.meshesDrawn;
 }

@@ -1,9 +1,9 @@
-#include "render/GeometryArena.h"
+#include "render/gl/GeometryArena.h"
 
 #include <algorithm>
 
 #include "render/FrameStats.h"
-#include "render/Gl.h"
+#include "render/gl/Gl.h"
 
 namespace tumbler {
 

@@ -1,10 +1,10 @@
-#include "render/ShaderProgram.h"
+#include "render/gl/ShaderProgram.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/Log.h"
-#include "render/Gl.h"
+#include "render/gl/Gl.h"
 
 namespace tumbler {
 

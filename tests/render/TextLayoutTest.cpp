@@ -1,9 +1,9 @@
-// Laying text out with the real glyph atlas, the one the build baked (it needs a GL context for its
-// texture).
+// Laying text out with the real glyph atlas, the one the build baked.
 
 #include <gtest/gtest.h>
 
-#include "DesktopTestSupport.h"
+#include "platform/World.h"
+#include "platform/ui/TextLabel.h"
 #include "render/GlyphAtlas.h"
 #include "render/GlyphBake.h"
 #include "render/TextLayout.h"
@@ -16,9 +16,6 @@ class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world_.Logger().SetEchoToStderr(false);
-        std::string error;
-        context_ = test::OpenTestContext(world_.Logger(), error);
-        ASSERT_NE(context_, nullptr) << error;
         ASSERT_TRUE(atlas_.LoadCompiled(world_.Logger()));
         label_ = &world_.CreateNode("Label").AddComponent<TextLabel>();
         label_->fontSize = 40.0f;
@@ -30,7 +27,6 @@ protected:
     }
 
     World world_{1};
-    std::unique_ptr<SdlGlContext> context_;
     GlyphAtlas atlas_;
     TextLayout layout_;
     TextLabel* label_ = nullptr;

@@ -1,9 +1,9 @@
-#include "render/ObjectTable.h"
+#include "render/gl/ObjectTable.h"
 
 #include <algorithm>
 
 #include "render/FrameStats.h"
-#include "render/Gl.h"
+#include "render/gl/Gl.h"
 
 namespace tumbler {
 

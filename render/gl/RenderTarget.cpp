@@ -1,9 +1,9 @@
-#include "render/RenderTarget.h"
+#include "render/gl/RenderTarget.h"
 
 #include <cstring>
 
-#include "render/Gl.h"
-#include "render/MultisampledBuffers.h"
+#include "render/gl/Gl.h"
+#include "render/gl/MultisampledBuffers.h"
 
 namespace tumbler {
 

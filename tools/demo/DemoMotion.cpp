@@ -1,4 +1,4 @@
-#include "render/demo/DemoMotion.h"
+#include "tools/demo/DemoMotion.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "render/QuadBatch.h"
+#include "render/gl/QuadBatch.h"
 
 #include <cstddef>
 
 #include "render/FrameStats.h"
-#include "render/Gl.h"
-#include "render/Shaders.h"
+#include "render/gl/Gl.h"
+#include "render/gl/Shaders.h"
 
 namespace tumbler {
 
@@ -75,23 +75,32 @@ void QuadBatch::Begin() {
     runs_.clear();
 }
 
-void QuadBatch::Add(const Corner (&corners)[4], ColorF color, unsigned texture, Mode mode,
-                    Material::Blend blend) {
+void QuadBatch::Add(const Quad& q, unsigned texture) {
     // Glyphs read the atlas on its own unit, so they join whatever run is open; a run of glyphs only
     // (texture 0) takes the texture of the first image that follows.
-    unsigned key = mode == kImage ? texture : 0u;
+    unsigned key = q.mode == Quad::Mode::Image ? texture : 0u;
     auto quad = static_cast<std::uint32_t>(vertices_.size() / 4);
-    bool joins = !runs_.empty() && runs_.back().blend == blend &&
+    bool joins = !runs_.empty() && runs_.back().blend == q.blend &&
                  (key == 0 || runs_.back().texture == 0 || runs_.back().texture == key);
     if (!joins) {
-        runs_.push_back({key, blend, quad, 0});
+        runs_.push_back({key, q.blend, quad, 0});
     } else if (key != 0) {
         runs_.back().texture = key;
     }
     ++runs_.back().quadCount;
-    Color8 c = Color8::From(color);
-    for (const Corner& corner : corners)
-        vertices_.push_back({corner.position, corner.uv, c, static_cast<float>(mode)});
+    Color8 c = Color8::From(q.color);
+    for (const Quad::Corner& corner : q.corners)
+        vertices_.push_back({corner.position, corner.uv, c, static_cast<float>(q.mode)});
+}
+
+void QuadBatch::AddUnderlay(float width, float height, unsigned texture) {
+    // GL's textures start at the bottom row; the screen's pixels at the top.
+    Quad q;
+    q.corners[0] = {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f}};
+    q.corners[1] = {{width, 0.0f, 0.0f}, {1.0f, 1.0f}};
+    q.corners[2] = {{width, height, 0.0f}, {1.0f, 0.0f}};
+    q.corners[3] = {{0.0f, height, 0.0f}, {0.0f, 0.0f}};
+    Add(q, texture);
 }
 
 void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats) {
