@@ -241,6 +241,7 @@ bool DesktopHost::Frame(float realDelta) {
     renderer_->ServeCaptures(world_);
     drewFrame_ = true;
     context_->Swap();
+    renderer_->FrameQueued();
     return !quit_;
 }
 

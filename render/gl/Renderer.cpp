@@ -40,7 +40,25 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
         textures_->LoadGlyphs(*atlas_);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    for (void* fence : fences_) {
+        if (fence != nullptr)
+            glDeleteSync(static_cast<GLsync>(fence));
+    }
+}
+
+void Renderer::FrameQueued() {
+    if (auto oldest = static_cast<GLsync>(fences_[nextFence_]); oldest != nullptr) {
+        // The frame two back: once it is done, this one and the one before are all that is queued.
+        constexpr GLuint64 kSecond = 1000000000;
+        GLenum waited = GL_TIMEOUT_EXPIRED;
+        for (int tries = 0; tries < 10 && waited == GL_TIMEOUT_EXPIRED; ++tries)
+            waited = glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+        glDeleteSync(oldest);
+    }
+    fences_[nextFence_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence_ = (nextFence_ + 1) % fences_.size();
+}
 
 bool Renderer::Valid() const {
     return meshes_->Valid();

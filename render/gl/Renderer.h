@@ -9,6 +9,7 @@
 // Also serves screen captures: pending requests of the world's ScreenCapture are drawn again
 // offscreen at their multiple of the screen size and written as PNG files.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     bool RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba);
     // Reads back what the bound framebuffer holds (before the host swaps it away).
     static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
+    // After the host has queued a frame for display: keeps at most two frames in flight. A software
+    // rasteriser that never waits falls behind, and every frame it holds queued keeps its memory.
+    void FrameQueued();
     // Writes the world's pending capture requests; true when every one was written.
     bool ServeCaptures(World& world);
 
@@ -93,6 +97,9 @@ private:
     std::vector<std::uint8_t> captureBuffer_;
     FrameStats stats_;
     std::int64_t frameNumber_ = 0;
+    // A fence after each queued frame (GLsync handles); the one two frames back is waited on.
+    std::array<void*, 2> fences_{};
+    std::size_t nextFence_ = 0;
 };
 
 }  // namespace tumbler
