@@ -1,6 +1,8 @@
 #include "render/gl/TextureCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Sprite.h"
 #include "render/FrameDescription.h"
@@ -35,6 +37,29 @@ std::vector<std::uint8_t> SoftDiscPixels(int size) {
     return px;
 }
 
+// The next smaller level of a mipmap chain: each pixel the mean of the 2 x 2 it covers (an edge row or
+// column of an odd size is read twice), rounded to nearest.
+void HalveInto(const std::vector<std::uint8_t>& src, int width, int height, std::vector<std::uint8_t>& dst) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    dst.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    auto at = [&](int x, int y, int c) {
+        x = std::min(x, width - 1);
+        y = std::min(y, height - 1);
+        return static_cast<unsigned>(
+            src[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4 + c]);
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                               at(2 * x + 1, 2 * y + 1, c);
+                dst[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4 + c] =
+                    static_cast<std::uint8_t>((sum + 2) / 4);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 unsigned MakeTexture(int width, int height, const std::uint8_t* rgba, bool mipmaps) {
@@ -52,8 +77,20 @@ void UpdateTexture(unsigned texture, int width, int height, const std::uint8_t* 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (mipmaps)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (!mipmaps)
+        return;
+    // The smaller levels are made here rather than by glGenerateMipmap: a software rasteriser compiles a
+    // blit shader for that on first use, some 40 ms of the first frame, for a few kilobytes of work.
+    std::vector<std::uint8_t> level(
+        rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> next;
+    for (GLint i = 1; width > 1 || height > 1; ++i) {
+        HalveInto(level, width, height, next);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+    }
 }
 
 TextureCache::TextureCache() {
