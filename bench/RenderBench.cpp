@@ -121,7 +121,7 @@ void BM_RenderGameFrame(benchmark::State& state) {
         stage.Frame(state);
     stage.Report(state);
 }
-BENCHMARK(BM_RenderGameFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGameFrame)->Arg(0)->Arg(4)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RenderDemoFrame(benchmark::State& state) {
     Stage stage;

@@ -229,6 +229,15 @@ void GeometryArena::Upload(int slot, const Mesh& mesh, bool all, FrameStats& sta
             std::uint32_t t = tris[i] < n ? tris[i] : n - 1;
             out[i] = t + first;
         }
+        const auto& p = mesh.Positions();
+        s.planes.resize(tris.size() / 3);
+        for (std::size_t t = 0; t < s.planes.size(); ++t) {
+            const Vec3& a = p[out[3 * t] - first];
+            Vec3 normal = Cross(p[out[3 * t + 1] - first] - a, p[out[3 * t + 2] - first] - a);
+            float length = normal.Length();
+            normal = length > 0.0f ? normal / length : Vec3{};
+            s.planes[t] = {normal, Dot(normal, a)};
+        }
         glBindVertexArray(vao_);
         SubData(GL_ELEMENT_ARRAY_BUFFER, ibo_, s.indices.start, 4, s.indexCount, out, stats);
         glBindVertexArray(0);

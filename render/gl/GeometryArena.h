@@ -21,6 +21,11 @@ namespace tumbler {
 
 struct FrameStats;
 
+struct FacePlane {
+    Vec3 normal;
+    float offset = 0.0f;
+};
+
 class GeometryArena {
 public:
     struct Slot {
@@ -31,6 +36,9 @@ public:
         std::uint32_t vertexCount = 0;
         std::uint32_t indexCount = 0;
         Mesh::Versions versions;
+        // Each triangle's plane in the mesh's own space (unit normal, offset), for dropping the faces
+        // that turn away from the eye before they are sent.
+        std::vector<FacePlane> planes;
         std::int64_t usedInFrame = -1;
         bool live = false;
     };
@@ -47,6 +55,7 @@ public:
     bool MarkUsed(int slot, std::int64_t frame);
     // The slot's triangle indices as stored in the index buffer (already offset to its vertices).
     std::span<const std::uint32_t> Indices(int slot) const;
+    std::span<const FacePlane> Planes(int slot) const { return At(slot).planes; }
     // Slot numbers are table rows; rows beyond this are free for per-frame extras.
     int SlotCount() const { return static_cast<int>(slots_.size()); }
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr GLuint kObjectAttribute = 4;
 constexpr int kObjectTableUnit = 3;
+// The side of a face's plane (its normal made from the winding) that GL sees as its front.
+constexpr float kFrontSide = 1.0f;
 
 }  // namespace
 
@@ -112,8 +114,7 @@ void MeshPass::Prepare(FrameStats& stats) {
             const Item& item = items_[static_cast<std::size_t>(i)];
             if (static_cast<std::size_t>(item.shading) != kind)
                 continue;
-            auto indices = arena_->Indices(item.slot);
-            frameIndices_.insert(frameIndices_.end(), indices.begin(), indices.end());
+            AppendFacingIndices(item);
         }
         batches_[kind].count = static_cast<std::uint32_t>(frameIndices_.size()) - batches_[kind].first;
     }
@@ -147,6 +148,28 @@ void MeshPass::Prepare(FrameStats& stats) {
             return x.depth > y.depth;
         return a < b;
     });
+}
+
+void MeshPass::AppendFacingIndices(const Item& item) {
+    // The merged meshes are drawn with back faces culled: a triangle whose plane has the eye behind it
+    // would be thrown away after its vertices were shaded, so it is not sent at all. The test is GL's
+    // own (which side of the face the eye is on, in the mesh's space, mirrored by a negative scale), with
+    // a margin so that a face seen edge on is left to GL.
+    constexpr float kMargin = 1e-3f;
+    const Mat4& m = item.model;
+    const float determinant = m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+                              m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+                              m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+    const float facing = determinant < 0.0f ? -kFrontSide : kFrontSide;
+    const Vec3 eye = m.InverseAffine().MultiplyPoint(view_->cameraPosition);
+    auto indices = arena_->Indices(item.slot);
+    auto planes = arena_->Planes(item.slot);
+    for (std::size_t t = 0; t < planes.size(); ++t) {
+        if (facing * (Dot(planes[t].normal, eye) - planes[t].offset) < -kMargin)
+            continue;
+        frameIndices_.insert(frameIndices_.end(), indices.begin() + static_cast<std::ptrdiff_t>(3 * t),
+                             indices.begin() + static_cast<std::ptrdiff_t>(3 * t + 3));
+    }
 }
 
 void MeshPass::ApplyBlend(Material::Blend blend, bool depthWrite) {

@@ -69,6 +69,7 @@ private:
         std::uint32_t count = 0;
     };
 
+    void AppendFacingIndices(const Item& item);
     void UseProgram(Material::Shading shading, const Lighting& lighting, bool farDepth);
     void DrawItem(const Item& item, FrameStats& stats);
     static void ApplyBlend(Material::Blend blend, bool depthWrite);

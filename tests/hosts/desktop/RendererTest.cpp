@@ -173,6 +173,18 @@ TEST_F(RendererTest, TheBitsOfEverySliceShareOneDrawCall) {
     EXPECT_EQ(renderer_->LastFrame().drawCalls, few);
 }
 
+TEST_F(RendererTest, FacesTurnedAwayFromTheEyeAreNotSent) {
+    test::TestScene scene = test::BuildTestScene(world_, {}, 3);
+    Frames(2);
+    std::int64_t sent = renderer_->LastFrame().triangles;
+    std::int64_t built = 0;
+    for (const MeshDisplay* bit : scene.bits)
+        built += static_cast<std::int64_t>(bit->mesh->Triangles().size() / 3);
+    // Closed rings: about half their faces turn away; the backdrop and the label add a few.
+    EXPECT_LT(sent, built * 3 / 4);
+    EXPECT_GT(sent, built / 4);
+}
+
 TEST_F(RendererTest, TheDemoSceneStaysWithinTheDrawCallBudget) {
     DemoOptions options;
     options.slices = 30;
