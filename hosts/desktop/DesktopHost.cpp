@@ -61,6 +61,19 @@ bool DesktopHost::Start(std::string& error) {
         error = "the renderer cannot run on this GL context (see the log)";
         return false;
     }
+    // A window that draws single-sampled (the offscreen driver's, or a driver that refused samples) is
+    // most likely rasterised in software, where four samples a pixel cost more than the rest of the
+    // frame: there every picture is smoothed by the post pass instead. A multisampled window keeps
+    // multisampling for its pictures too.
+    if (context_->Headless() || context_->Samples() == 0) {
+        renderer_->Options().antialiasing = Antialiasing::PostPass;
+        renderer_->Options().postPassOnScreen = true;
+        log.Write("Renderer: the window, screenshots and captures antialiased by a post pass (FXAA)");
+    } else {
+        log.Write("Renderer: the window at " + std::to_string(context_->Samples()) +
+                  "x multisampling, screenshots and captures at " +
+                  std::to_string(renderer_->Options().offscreenSamples) + "x");
+    }
 
     if (world_.HasService<AudioDevice>() && !world_.Service<AudioDevice>().Sources().empty()) {
         log.Write("Audio: sources were made before the desktop host opened; they stay silent");
@@ -254,13 +267,12 @@ bool DesktopHost::CopyToClipboard(const std::string& text) {
 
 bool DesktopHost::WriteLastFrame(const std::string& path) {
     // The back buffer is undefined after a swap: draw the world as it stands once more, unstepped,
-    // into the renderer's multisampled target, so the picture has smooth edges whatever the
-    // window's own framebuffer has.
+    // into the renderer's offscreen target, antialiased whatever the window's own framebuffer has.
     const Screen& screen = world_.Service<Screen>();
     bool ok = renderer_->RenderToPixels(world_, screen.Width(), screen.Height(), pixels_) &&
               WritePng(path, screen.Width(), screen.Height(), pixels_);
     world_.Logger().Write(ok ? "Desktop: wrote the last frame to " + path + " (" +
-                                   std::to_string(renderer_->OffscreenSamples()) + "x multisampling)"
+                                   renderer_->OffscreenAntialiasing() + ")"
                              : "Desktop: could not write " + path);
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "render/GlyphAtlas.h"
 #include "render/PngFile.h"
 #include "render/gl/Gl.h"
+#include "render/gl/PostPass.h"
 #include "render/gl/QuadBatch.h"
 #include "render/gl/RenderTarget.h"
 #include "render/gl/SceneTarget.h"
@@ -69,12 +70,30 @@ void Renderer::SetSceneScale(float scale) {
 }
 
 void Renderer::Render(World& world, int width, int height) {
-    Draw(world, width, height, options_.sceneTarget);
+    Composite composite = options_.sceneTarget ? Composite::Scaled
+                          : options_.antialiasing == Antialiasing::PostPass && options_.postPassOnScreen
+                              ? Composite::PostPass
+                              : Composite::Direct;
+    Draw(world, width, height, composite);
 }
 
-void Renderer::Draw(World& world, int width, int height, bool scaled) {
+void Renderer::Draw(World& world, int width, int height, Composite composite) {
     gather_.Gather(world, width, height, ++frameNumber_, *atlas_, frame_);
-    Draw(frame_, scaled);
+    Draw(frame_, composite);
+}
+
+Renderer::Composite Renderer::OffscreenComposite() const {
+    return options_.antialiasing == Antialiasing::PostPass ? Composite::PostPass : Composite::Direct;
+}
+
+int Renderer::OffscreenTargetSamples() const {
+    return options_.antialiasing == Antialiasing::PostPass ? 0 : options_.offscreenSamples;
+}
+
+std::string Renderer::OffscreenAntialiasing() const {
+    if (options_.antialiasing == Antialiasing::PostPass)
+        return "FXAA post pass";
+    return std::to_string(offscreen_ ? offscreen_->Samples() : options_.offscreenSamples) + "x multisampling";
 }
 
 void Renderer::DrawQuads(QuadBatch& batch, const std::vector<Quad>& quads) {
@@ -82,7 +101,7 @@ void Renderer::DrawQuads(QuadBatch& batch, const std::vector<Quad>& quads) {
         batch.Add(q, textures_->Resolve(q.texture, stats_));
 }
 
-void Renderer::Draw(const FrameDescription& frame, bool scaled) {
+void Renderer::Draw(const FrameDescription& frame, Composite composite) {
     stats_ = {};
     stats_.meshesCulled = frame.meshesCulled;
     stats_.spritesDrawn = frame.spritesDrawn;
@@ -91,17 +110,21 @@ void Renderer::Draw(const FrameDescription& frame, bool scaled) {
     const int width = frame.view.width, height = frame.view.height;
     const bool camera = frame.hasCamera;
 
-    // The scene at its own scale: its own target, laid over the frame before the user interface.
+    // The scene in a target of its own, laid over the frame before the user interface: at its own
+    // scale, or at the frame's for the antialiasing pass.
+    const bool smoothed = composite == Composite::PostPass;
+    bool scaled = composite != Composite::Direct;
     int sceneWidth = width, sceneHeight = height;
     GLint frameBuffer = 0;
     if (scaled && camera) {
         // Asked first: making the scene's target binds other framebuffers.
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
-        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * sceneScale_)));
-        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * sceneScale_)));
+        const float scale = smoothed ? 1.0f : sceneScale_;
+        sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+        sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         if (!scene_)
             scene_ = std::make_unique<SceneTarget>();
-        scaled = scene_->Ensure(sceneWidth, sceneHeight, options_.offscreenSamples);
+        scaled = scene_->Ensure(sceneWidth, sceneHeight, smoothed ? 0 : options_.offscreenSamples);
         if (scaled) {
             scene_->Bind();
         } else {
@@ -148,7 +171,13 @@ void Renderer::Draw(const FrameDescription& frame, bool scaled) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     ui_->Begin();
-    if (scaled)
+    if (!post_)
+        post_ = std::make_unique<PostPass>(log_);
+    // Without its program the pass falls back to laying the picture over as it is.
+    const bool passDrawn = scaled && smoothed && post_->Draw(scene_->Texture(), sceneWidth, sceneHeight);
+    if (passDrawn)
+        ++stats_.drawCalls;
+    if (scaled && !passDrawn)
         ui_->AddUnderlay(static_cast<float>(frame.screenWidth), static_cast<float>(frame.screenHeight),
                          scene_->Texture());
     DrawQuads(*ui_, frame.uiQuads);
@@ -165,7 +194,7 @@ void Renderer::Draw(const FrameDescription& frame, bool scaled) {
 bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba) {
     if (!offscreen_ || offscreen_->Width() != width || offscreen_->Height() != height) {
         offscreen_ = std::make_unique<RenderTarget>();
-        if (!offscreen_->Create(width, height, options_.offscreenSamples)) {
+        if (!offscreen_->Create(width, height, OffscreenTargetSamples())) {
             offscreen_.reset();
             log_.Write("Renderer: cannot make an offscreen target of " + std::to_string(width) + "x" +
                        std::to_string(height));
@@ -173,13 +202,9 @@ bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<s
         }
     }
     offscreen_->Bind();
-    Draw(world, width, height, false);
+    Draw(world, width, height, OffscreenComposite());
     offscreen_->ReadBack(rgba);
     return true;
-}
-
-int Renderer::OffscreenSamples() const {
-    return offscreen_ ? offscreen_->Samples() : 0;
 }
 
 void Renderer::ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
@@ -197,10 +222,10 @@ bool Renderer::ServeCaptures(World& world) {
         // A capture target is large (several samples at three times the screen): made for the
         // capture and let go straight after, not kept like the frame-sized one.
         RenderTarget target;
-        bool ok = target.Create(w, h, options_.offscreenSamples);
+        bool ok = target.Create(w, h, OffscreenTargetSamples());
         if (ok) {
             target.Bind();
-            Draw(world, w, h, false);
+            Draw(world, w, h, OffscreenComposite());
             target.ReadBack(captureBuffer_);
             ok = WritePng(request.fileName, w, h, captureBuffer_);
         }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/FrameDescription.h"
@@ -24,13 +25,24 @@ namespace tumbler {
 class Camera;
 class GlyphAtlas;
 class Log;
+class PostPass;
 class QuadBatch;
 class RenderTarget;
 class SceneTarget;
 class TextureCache;
 class World;
 
+// How the frames' silhouettes are smoothed.
+enum class Antialiasing : std::uint8_t {
+    Multisampling,  // captures and offscreen frames through a target of offscreenSamples samples
+    PostPass,       // the 3D scene drawn into a plain target and laid over the frame by a smoothing pass
+};
+
 struct RendererOptions {
+    Antialiasing antialiasing = Antialiasing::Multisampling;
+    // With PostPass: the frames drawn into the bound framebuffer (a window's) take the pass too; for
+    // a framebuffer that has no samples of its own.
+    bool postPassOnScreen = false;
     int offscreenSamples = 4;  // multisampling of captures and offscreen frames
     // The 3D scene drawn into a multisampled target of its own at SceneScale() of the frame's size and
     // laid over the frame before the user interface is drawn at the full size: for a frame buffer
@@ -52,14 +64,18 @@ public:
 
     // Draws into the bound framebuffer, which is width x height pixels.
     void Render(World& world, int width, int height);
+    // How the 3D scene reaches the bound framebuffer: drawn into it, or into a target of its own that
+    // is laid over it, at a render scale or through the antialiasing pass.
+    enum class Composite : std::uint8_t { Direct, Scaled, PostPass };
     // Draws a described frame into the bound framebuffer (the description's view says how big).
-    void Draw(const FrameDescription& frame, bool scaled);
+    void Draw(const FrameDescription& frame, Composite composite);
     // The share of the frame's width and height the 3D scene is drawn at, with sceneTarget (0..1].
     void SetSceneScale(float scale);
     float SceneScale() const { return sceneScale_; }
+    // What smooths the edges of offscreen pictures (RenderToPixels, captures), for the log:
+    // "4x multisampling" or "FXAA post pass".
+    std::string OffscreenAntialiasing() const;
     // Draws offscreen at width x height and reads the picture back (RGBA, top row first).
-    // The offscreen target's sample count, after the last RenderToPixels (0 before any).
-    int OffscreenSamples() const;
     bool RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba);
     // Reads back what the bound framebuffer holds (before the host swaps it away).
     static void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgba);
@@ -79,7 +95,9 @@ public:
 private:
     Renderer(Log& log, const RendererOptions& options);
     bool Valid() const;
-    void Draw(World& world, int width, int height, bool scaled);
+    void Draw(World& world, int width, int height, Composite composite);
+    Composite OffscreenComposite() const;
+    int OffscreenTargetSamples() const;
     void DrawQuads(QuadBatch& batch, const std::vector<Quad>& quads);
 
     Log& log_;
@@ -91,6 +109,7 @@ private:
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<RenderTarget> offscreen_;
     std::unique_ptr<SceneTarget> scene_;
+    std::unique_ptr<PostPass> post_;
     float sceneScale_ = 1.0f;
     FrameGather gather_;
     FrameDescription frame_;

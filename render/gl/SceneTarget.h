@@ -24,6 +24,7 @@ public:
 
 private:
     void Release();
+    bool EnsurePlain(int width, int height);
 
     unsigned drawFbo_ = 0, resolveFbo_ = 0, colorRb_ = 0, depthRb_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1;
