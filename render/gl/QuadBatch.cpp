@@ -1,6 +1,7 @@
 #include "render/gl/QuadBatch.h"
 
 #include <cstddef>
+#include <string>
 
 #include "render/FrameStats.h"
 #include "render/gl/Gl.h"
@@ -8,12 +9,21 @@
 
 namespace tumbler {
 
+namespace {
+
+// Clear of the object table's unit (3), which the mesh pass binds.
+constexpr int kGlyphUnit = 4;
+constexpr int kFirstImageUnit = 5;
+
+}  // namespace
+
 QuadBatch::QuadBatch(Log& log, bool glyphs) {
     if (program_.Build(glyphs ? "quads with glyphs" : "quads",
                        glyphs ? "#define GLYPHS 1" : "#define GLYPHS 0", shaders::kQuadVertex,
                        shaders::kQuadFragment, log)) {
         viewProj_ = program_.Uniform("u_viewProj");
-        image_ = program_.Uniform("u_image");
+        for (int i = 0; i < kImages; ++i)
+            images_[static_cast<std::size_t>(i)] = program_.Uniform(("u_image" + std::to_string(i)).c_str());
         glyphs_ = program_.Uniform("u_glyphs");
     }
     glGenVertexArrays(1, &vao_);
@@ -75,22 +85,34 @@ void QuadBatch::Begin() {
     runs_.clear();
 }
 
+int QuadBatch::SamplerFor(Run& run, unsigned texture) {
+    for (int i = 0; i < kImages; ++i) {
+        auto& slot = run.textures[static_cast<std::size_t>(i)];
+        if (slot == texture || slot == 0) {
+            slot = texture;
+            return i;
+        }
+    }
+    return -1;
+}
+
 void QuadBatch::Add(const Quad& q, unsigned texture) {
-    // Glyphs read the atlas on its own unit, so they join whatever run is open; a run of glyphs only
-    // (texture 0) takes the texture of the first image that follows.
-    unsigned key = q.mode == Quad::Mode::Image ? texture : 0u;
+    // Glyphs read the atlas on its own unit, so they join whatever run is open. An image joins the open
+    // run of its blending while the run has its texture or a free sampler: the quads' order, and so
+    // what blends over what, stays as it was given.
+    const bool image = q.mode == Quad::Mode::Image && texture != 0;
     auto quad = static_cast<std::uint32_t>(vertices_.size() / 4);
-    bool joins = !runs_.empty() && runs_.back().blend == q.blend &&
-                 (key == 0 || runs_.back().texture == 0 || runs_.back().texture == key);
-    if (!joins) {
-        runs_.push_back({key, q.blend, quad, 0});
-    } else if (key != 0) {
-        runs_.back().texture = key;
+    int sampler = 0;
+    if (runs_.empty() || runs_.back().blend != q.blend ||
+        (image && (sampler = SamplerFor(runs_.back(), texture)) < 0)) {
+        runs_.push_back({{}, q.blend, quad, 0});
+        sampler = image ? SamplerFor(runs_.back(), texture) : 0;
     }
     ++runs_.back().quadCount;
     Color8 c = Color8::From(q.color);
+    const auto packed = static_cast<float>(static_cast<int>(q.mode) + 4 * sampler);
     for (const Quad::Corner& corner : q.corners)
-        vertices_.push_back({corner.position, corner.uv, c, static_cast<float>(q.mode)});
+        vertices_.push_back({corner.position, corner.uv, c, packed});
 }
 
 void QuadBatch::AddUnderlay(float width, float height, unsigned texture) {
@@ -119,11 +141,11 @@ void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool dept
 
     program_.Use();
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProjection.m.data());
-    glUniform1i(image_, 0);
-    glUniform1i(glyphs_, 1);
-    glActiveTexture(GL_TEXTURE1);
+    glUniform1i(glyphs_, kGlyphUnit);
+    for (int i = 0; i < kImages; ++i)
+        glUniform1i(images_[static_cast<std::size_t>(i)], kFirstImageUnit + i);
+    glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
     glBindTexture(GL_TEXTURE_2D, glyphAtlas);
-    glActiveTexture(GL_TEXTURE0);
     if (depthTest) {
         glEnable(GL_DEPTH_TEST);
     } else {
@@ -137,14 +159,19 @@ void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool dept
         } else {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        // A run of glyphs only samples no image, but every sampler is given a real texture: WebGL
-        // complains of incomplete ones.
-        glBindTexture(GL_TEXTURE_2D, run.texture != 0 ? run.texture : glyphAtlas);
+        // A sampler the run does not read is still given a real texture: WebGL complains of incomplete
+        // ones.
+        for (int i = 0; i < kImages; ++i) {
+            unsigned t = run.textures[static_cast<std::size_t>(i)];
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstImageUnit + i));
+            glBindTexture(GL_TEXTURE_2D, t != 0 ? t : glyphAtlas);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 24));
         ++stats.drawCalls;
         stats.triangles += run.quadCount * 2;
     }
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

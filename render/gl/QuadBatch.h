@@ -1,8 +1,9 @@
 #pragma once
 // Textured quads built on the CPU each frame into one reused vertex buffer: sprites, particles,
 // user-interface images and glyphs. Consecutive quads that share texture and blending form one draw
-// call, so callers keep like with like together.
+// call (up to four textures in one), so callers keep like with like together.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,16 +44,21 @@ private:
         Color8 color;
         float mode;
     };
+    // Images a run can sample, each on a sampler of its own.
+    static constexpr int kImages = 4;
     struct Run {
-        unsigned texture;
+        std::array<unsigned, kImages> textures{};  // 0: a sampler not used yet
         Material::Blend blend;
         std::uint32_t firstQuad;
         std::uint32_t quadCount;
     };
+    // The run's sampler for the texture, taking a free one; -1 when all four hold others.
+    static int SamplerFor(Run& run, unsigned texture);
     void EnsureIndices(std::size_t quads);
 
     ShaderProgram program_;
-    int viewProj_ = -1, image_ = -1, glyphs_ = -1;
+    int viewProj_ = -1, glyphs_ = -1;
+    std::array<int, kImages> images_{-1, -1, -1, -1};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vboCapacity_ = 0;
     std::size_t indexQuads_ = 0;

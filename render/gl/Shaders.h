@@ -118,10 +118,14 @@ uniform mat4 u_viewProj;
 out vec2 v_uv;
 out vec4 v_color;
 flat out int v_mode;
+flat out int v_unit;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    v_mode = int(a_mode + 0.5);
+    // The mode in the low two bits, the image's sampler above them.
+    int bits = int(a_mode + 0.5);
+    v_mode = bits & 3;
+    v_unit = bits >> 2;
     gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";
@@ -132,13 +136,25 @@ inline constexpr std::string_view kQuadFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_mode;
-uniform sampler2D u_image;
+flat in int v_unit;
+uniform sampler2D u_image0;
+uniform sampler2D u_image1;
+uniform sampler2D u_image2;
+uniform sampler2D u_image3;
 uniform sampler2D u_glyphs;
 out vec4 o_color;
+// One of four images, so that quads of several textures share a draw call. The sampler is the same
+// for a whole quad, so the four pixels that a texture read takes its level of detail from agree.
+vec4 Image(vec2 uv) {
+    if (v_unit == 0) return texture(u_image0, uv);
+    if (v_unit == 1) return texture(u_image1, uv);
+    if (v_unit == 2) return texture(u_image2, uv);
+    return texture(u_image3, uv);
+}
 void main() {
 #if GLYPHS
     if (v_mode == 0) {
-        o_color = texture(u_image, v_uv) * v_color;
+        o_color = Image(v_uv) * v_color;
     } else {
         float d = texture(u_glyphs, v_uv).r;
         float w = max(fwidth(d) * 0.75, 1e-4);
@@ -148,7 +164,7 @@ void main() {
         o_color = vec4(v_color.rgb, v_color.a * a);
     }
 #else
-    o_color = texture(u_image, v_uv) * v_color;
+    o_color = Image(v_uv) * v_color;
 #endif
     if (o_color.a <= 0.002) discard;
 }

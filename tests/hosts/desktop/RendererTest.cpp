@@ -190,7 +190,9 @@ TEST_F(RendererTest, TheDemoSceneStaysWithinTheDrawCallBudget) {
     options.slices = 30;
     BuildDemoScene(world_, options);
     Frames(3);
-    EXPECT_LE(renderer_->LastFrame().drawCalls, 60);
+    // Sprites, particles and images of several textures share draw calls (12 when each texture took
+    // one of its own).
+    EXPECT_LE(renderer_->LastFrame().drawCalls, 8);
     EXPECT_GT(renderer_->LastFrame().particlesDrawn, 0);
     EXPECT_GT(renderer_->LastFrame().spritesDrawn, 0);
     EXPECT_GT(renderer_->LastFrame().glyphsDrawn, 0);
