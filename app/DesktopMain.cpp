@@ -18,7 +18,7 @@
 #include "platform/HeadlessAnalytics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
-#include "render/demo/DemoScene.h"
+#include "tools/demo/DemoScene.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
 

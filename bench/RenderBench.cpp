@@ -1,7 +1,8 @@
 // A rendered frame at a phone's 1080 x 1920 under SDL's offscreen driver: of the real game (the scene
 // as the content assembles it, a few seconds into play) and of the renderer's demo scene. Each
 // iteration resolves the samples and waits for the picture (a one-pixel read), so the time is the
-// frame's whole cost, not the cost of queueing it. The argument is the multisampling.
+// frame's whole cost, not the cost of queueing it. The argument is the antialiasing: 0 none, 4 for 4x
+// multisampling, 1 for the FXAA post pass over a single-sampled target.
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +21,11 @@
 #include "platform/Screen.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
-#include "render/RenderTarget.h"
-#include "render/Renderer.h"
-#include "render/demo/DemoScene.h"
+#include "render/gl/RenderTarget.h"
+#include "render/gl/Renderer.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
+#include "tools/demo/DemoScene.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ struct Stage {
         if (!folder.empty())
             std::filesystem::remove_all(folder, ec);
     }
-    bool Open(int samples, std::string& error) {
+    bool Open(int antialiasing, std::string& error) {
+        const bool postPass = antialiasing == 1;
+        const int samples = postPass ? 0 : antialiasing;
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         world.Logger().SetEchoToStderr(false);
         tumbler::SdlGlContext::Settings settings;
@@ -56,6 +59,10 @@ struct Stage {
         if (!context)
             return false;
         renderer = tumbler::Renderer::Create(world.Logger());
+        if (renderer && postPass) {
+            renderer->Options().antialiasing = tumbler::Antialiasing::PostPass;
+            renderer->Options().postPassOnScreen = true;
+        }
         if (!renderer || !target.Create(kWidth, kHeight, samples)) {
             error = "no renderer or no offscreen target";
             return false;
@@ -121,7 +128,13 @@ void BM_RenderGameFrame(benchmark::State& state) {
         stage.Frame(state);
     stage.Report(state);
 }
-BENCHMARK(BM_RenderGameFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderGameFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderDemoFrame(benchmark::State& state) {
     Stage stage;
@@ -139,6 +152,6 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         stage.Frame(state);
     stage.Report(state);
 }
-BENCHMARK(BM_RenderDemoFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderDemoFrame)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

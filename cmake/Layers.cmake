@@ -9,11 +9,16 @@ function(tumbler_warnings target)
   target_compile_options(${target} PRIVATE ${TUMBLER_WARNINGS})
 endfunction()
 
-# tumbler_layer(<name> [DEPS <layer>...] [LIBS <other libraries>...])
+# tumbler_layer(<name> [FLAT] [DEPS <layer>...] [LIBS <other libraries>...])
+# FLAT: only the folder's own files, for a layer whose subfolders are targets of their own.
 function(tumbler_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "FLAT" "" "DEPS;LIBS" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  endif()
   set(root "${CMAKE_BINARY_DIR}/layers/${name}")
   file(MAKE_DIRECTORY "${root}")
   file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${name}" SYMBOLIC)

@@ -4,7 +4,6 @@
 
 #include "platform/Log.h"
 #include "render/BakedAtlas.h"
-#include "render/Gl.h"
 
 namespace tumbler {
 
@@ -31,11 +30,6 @@ char32_t NextCodepoint(const std::string_view& text, std::size_t& i) {
     return cp;
 }
 
-GlyphAtlas::~GlyphAtlas() {
-    if (texture_ != 0)
-        glDeleteTextures(1, &texture_);
-}
-
 bool GlyphAtlas::Load(const GlyphBake& bake, Log& log) {
     if (bake.glyphs.empty() || bake.width <= 0 || bake.height <= 0 ||
         bake.pixels.size() != static_cast<std::size_t>(bake.width) * static_cast<std::size_t>(bake.height)) {
@@ -52,16 +46,9 @@ bool GlyphAtlas::Load(const GlyphBake& bake, Log& log) {
         if (k.a < kKerningPairs && k.b < kKerningPairs)
             kerning_[k.a * kKerningPairs + k.b] = k.ems;
     }
-    if (texture_ == 0)
-        glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, bake.width, bake.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 bake.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    width_ = bake.width;
+    height_ = bake.height;
+    pixels_ = bake.pixels;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Glyphs of one font baked into a signed-distance atlas, so text stays sharp at every size and pixel
 // density from a single texture (and a blurred read of the same distances gives its shadow). The
-// build bakes them (render/BakedAtlas.h); this holds them on the GPU. Covers what was baked (printable
+// build bakes them (render/BakedAtlas.h); this holds them for layout, and their pixels for a backend to
+// upload. Covers what was baked (printable
 // ASCII: the game's texts use nothing else); anything else draws as '?'.
 
 #include <cstdint>
@@ -25,16 +26,18 @@ public:
     };
 
     GlyphAtlas() = default;
-    ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
-    // Uploads the baked glyphs; false (with a log line) when the bake holds none.
+    // Takes the baked glyphs; false (with a log line) when the bake holds none.
     bool Load(const GlyphBake& bake, Log& log);
     // The atlas compiled into the renderer.
     bool LoadCompiled(Log& log);
-    bool Loaded() const { return texture_ != 0; }
-    unsigned Texture() const { return texture_; }
+    bool Loaded() const { return !glyphs_.empty(); }
+    // The distance field, one byte a pixel, top row first.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
 
     const Glyph& Find(char32_t codepoint) const;
     // Extra advance between two glyphs, in ems.
@@ -49,7 +52,8 @@ private:
     std::vector<Glyph> glyphs_;
     std::vector<float> kerning_;  // ASCII pairs, precomputed: kerning lookups run per glyph per frame
     float ascent_ = 0.8f, descent_ = 0.2f, lineHeight_ = 1.2f;
-    unsigned texture_ = 0;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
 };
 
 // Decodes one UTF-8 code point at text[i] and advances i; malformed bytes give U+FFFD.

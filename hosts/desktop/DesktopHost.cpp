@@ -16,7 +16,7 @@
 #include "platform/Screen.h"
 #include "platform/World.h"
 #include "render/PngFile.h"
-#include "render/Renderer.h"
+#include "render/gl/Renderer.h"
 
 namespace tumbler {
 
@@ -60,6 +60,19 @@ bool DesktopHost::Start(std::string& error) {
     if (!renderer_) {
         error = "the renderer cannot run on this GL context (see the log)";
         return false;
+    }
+    // A window that draws single-sampled (the offscreen driver's, or a driver that refused samples) is
+    // most likely rasterised in software, where four samples a pixel cost more than the rest of the
+    // frame: there every picture is smoothed by the post pass instead. A multisampled window keeps
+    // multisampling for its pictures too.
+    if (context_->Headless() || context_->Samples() == 0) {
+        renderer_->Options().antialiasing = Antialiasing::PostPass;
+        renderer_->Options().postPassOnScreen = true;
+        log.Write("Renderer: the window, screenshots and captures antialiased by a post pass (FXAA)");
+    } else {
+        log.Write("Renderer: the window at " + std::to_string(context_->Samples()) +
+                  "x multisampling, screenshots and captures at " +
+                  std::to_string(renderer_->Options().offscreenSamples) + "x");
     }
 
     if (world_.HasService<AudioDevice>() && !world_.Service<AudioDevice>().Sources().empty()) {
@@ -241,6 +254,7 @@ bool DesktopHost::Frame(float realDelta) {
     renderer_->ServeCaptures(world_);
     drewFrame_ = true;
     context_->Swap();
+    renderer_->FrameQueued();
     return !quit_;
 }
 
@@ -253,13 +267,12 @@ bool DesktopHost::CopyToClipboard(const std::string& text) {
 
 bool DesktopHost::WriteLastFrame(const std::string& path) {
     // The back buffer is undefined after a swap: draw the world as it stands once more, unstepped,
-    // into the renderer's multisampled target, so the picture has smooth edges whatever the
-    // window's own framebuffer has.
+    // into the renderer's offscreen target, antialiased whatever the window's own framebuffer has.
     const Screen& screen = world_.Service<Screen>();
     bool ok = renderer_->RenderToPixels(world_, screen.Width(), screen.Height(), pixels_) &&
               WritePng(path, screen.Width(), screen.Height(), pixels_);
     world_.Logger().Write(ok ? "Desktop: wrote the last frame to " + path + " (" +
-                                   std::to_string(renderer_->OffscreenSamples()) + "x multisampling)"
+                                   renderer_->OffscreenAntialiasing() + ")"
                              : "Desktop: could not write " + path);
     return ok;
 }

@@ -20,7 +20,7 @@
 #include "platform/Screen.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
-#include "render/Renderer.h"
+#include "render/gl/Renderer.h"
 
 namespace tumbler {
 

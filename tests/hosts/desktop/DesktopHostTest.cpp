@@ -16,8 +16,8 @@
 #include "platform/Screen.h"
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiTraversal.h"
-#include "render/Renderer.h"
-#include "render/demo/DemoScene.h"
+#include "render/gl/Renderer.h"
+#include "tools/demo/DemoScene.h"
 #include "support/LogCapture.h"
 
 namespace tumbler {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/UiPass.h"
+#include "render/UiGather.h"
 #include "scene/content/ContentLoader.h"
 
 namespace tumbler {

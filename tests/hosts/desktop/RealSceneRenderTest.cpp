@@ -19,8 +19,8 @@
 #include "platform/Screen.h"
 #include "platform/Storage.h"
 #include "platform/ui/UIRect.h"
-#include "render/RenderTarget.h"
-#include "render/Renderer.h"
+#include "render/gl/RenderTarget.h"
+#include "render/gl/Renderer.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
 

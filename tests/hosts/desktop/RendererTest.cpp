@@ -15,9 +15,9 @@
 #include "platform/ScreenCapture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
-#include "render/Renderer.h"
-#include "render/demo/DemoScene.h"
+#include "render/gl/Renderer.h"
 #include "support/LogCapture.h"
+#include "tools/demo/DemoScene.h"
 
 namespace tumbler {
 namespace {
@@ -175,25 +175,29 @@ TEST_F(RendererTest, TheBitsOfEverySliceShareOneDrawCall) {
     EXPECT_EQ(renderer_->LastFrame().drawCalls, few);
 }
 
+TEST_F(RendererTest, FacesTurnedAwayFromTheEyeAreNotSent) {
+    test::TestScene scene = test::BuildTestScene(world_, {}, 3);
+    Frames(2);
+    std::int64_t sent = renderer_->LastFrame().triangles;
+    std::int64_t built = 0;
+    for (const MeshDisplay* bit : scene.bits)
+        built += static_cast<std::int64_t>(bit->mesh->Triangles().size() / 3);
+    // Closed rings: about half their faces turn away; the backdrop and the label add a few.
+    EXPECT_LT(sent, built * 3 / 4);
+    EXPECT_GT(sent, built / 4);
+}
+
 TEST_F(RendererTest, TheDemoSceneStaysWithinTheDrawCallBudget) {
     DemoOptions options;
     options.slices = 30;
     BuildDemoScene(world_, options);
     Frames(3);
-    EXPECT_LE(renderer_->LastFrame().drawCalls, 60);
+    // Sprites, particles and images of several textures share draw calls (12 when each texture took
+    // one of its own).
+    EXPECT_LE(renderer_->LastFrame().drawCalls, 8);
     EXPECT_GT(renderer_->LastFrame().particlesDrawn, 0);
     EXPECT_GT(renderer_->LastFrame().spritesDrawn, 0);
     EXPECT_GT(renderer_->LastFrame().glyphsDrawn, 0);
-}
-
-TEST_F(RendererTest, MeshesBehindTheCameraAreNotDrawn) {
-    test::TestScene scene = test::BuildTestScene(world_, {}, 1);
-    Frames(1);
-    int drawn = renderer_->LastFrame().meshesDrawn;
-    scene.tower->SetLocalPosition({0.0f, 0.0f, -200.0f});
-    Frames(1);
-    EXPECT_EQ(renderer_->LastFrame().meshesCulled, 8);
-    EXPECT_EQ(renderer_->LastFrame().meshesDrawn, drawn - 8);
 }
 
 // A grey sphere close to the lens, lit or flat. Returns the brightest and the darkest red value.

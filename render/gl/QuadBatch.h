@@ -1,0 +1,70 @@
+#pragma once
+// Textured quads built on the CPU each frame into one reused vertex buffer: sprites, particles,
+// user-interface images and glyphs. Consecutive quads that share texture and blending form one draw
+// call (up to four textures in one), so callers keep like with like together.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Mat4.h"
+#include "platform/Material.h"
+#include "platform/Vector.h"
+#include "render/FrameDescription.h"
+#include "render/gl/ShaderProgram.h"
+
+namespace tumbler {
+
+class Log;
+struct FrameStats;
+
+class QuadBatch {
+public:
+    // Without glyphs the batch draws images only, with a cheaper shader.
+    QuadBatch(Log& log, bool glyphs);
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    bool Valid() const { return program_.Valid(); }
+    void Begin();
+    // A quad of a frame description, its texture resolved (no culling: any winding does).
+    void Add(const Quad& quad, unsigned texture);
+    // The scene's own picture laid over a width x height screen first.
+    void AddUnderlay(float width, float height, unsigned texture);
+    // Sends the vertices and draws every run with the projection; the glyph atlas serves glyph modes.
+    void Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats);
+    std::size_t QuadCount() const { return vertices_.size() / 4; }
+
+private:
+    struct Vertex {
+        Vec3 position;
+        Vec2 uv;
+        Color8 color;
+        float mode;
+    };
+    // Images a run can sample, each on a sampler of its own.
+    static constexpr int kImages = 4;
+    struct Run {
+        std::array<unsigned, kImages> textures{};  // 0: a sampler not used yet
+        Material::Blend blend;
+        std::uint32_t firstQuad;
+        std::uint32_t quadCount;
+    };
+    // The run's sampler for the texture, taking a free one; -1 when all four hold others.
+    static int SamplerFor(Run& run, unsigned texture);
+    void EnsureIndices(std::size_t quads);
+
+    ShaderProgram program_;
+    int viewProj_ = -1, glyphs_ = -1;
+    std::array<int, kImages> images_{-1, -1, -1, -1};
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::size_t vboCapacity_ = 0;
+    std::size_t indexQuads_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> indexPattern_;
+};
+
+}  // namespace tumbler

@@ -1,0 +1,33 @@
+#pragma once
+// Where the 3D scene is drawn when it is drawn at a render scale of its own: a multisampled colour and
+// depth buffer of the scaled size, resolved into a texture that the user interface's pass lays over
+// the whole frame before it draws itself at the frame's full size. Opaque (RGB): laid over the frame,
+// it replaces what is under it.
+
+namespace tumbler {
+
+class SceneTarget {
+public:
+    SceneTarget() = default;
+    ~SceneTarget();
+    SceneTarget(const SceneTarget&) = delete;
+    SceneTarget& operator=(const SceneTarget&) = delete;
+
+    // Keeps the buffers when the size and samples are unchanged; false when the GL cannot make them.
+    bool Ensure(int width, int height, int samples);
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void Bind() const;
+    // Resolves the samples into Texture() and binds `framebuffer` again.
+    void Resolve(unsigned framebuffer) const;
+    unsigned Texture() const { return texture_; }
+
+private:
+    void Release();
+    bool EnsurePlain(int width, int height);
+
+    unsigned drawFbo_ = 0, resolveFbo_ = 0, colorRb_ = 0, depthRb_ = 0, texture_ = 0;
+    int width_ = 0, height_ = 0, samples_ = -1;
+};
+
+}  // namespace tumbler
