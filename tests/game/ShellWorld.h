@@ -20,7 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "shell/EasySaveData.h"
-#include "shell/TempFolder.h"
+#include "support/TempDir.h"
 #include "support/LogCapture.h"
 
 namespace tumbler::test {
@@ -72,7 +72,7 @@ public:
     explicit ShellWorld(const std::string& dataFolder = "") : log(world.Logger()) {
         // The prefix is the one piece of the save store that outlives a world.
         EasySaveData::SaveDataPrefix.reset();
-        world.Service<Storage>().SetDataFolder(dataFolder.empty() ? folder.Path() : dataFolder);
+        world.Service<Storage>().SetDataFolder(dataFolder.empty() ? folder.path : dataFolder);
     }
 
     // The start-up services and the bootstrap, still waiting for Start.
@@ -129,7 +129,7 @@ public:
         ui_->SetActive(true);
     }
 
-    TempFolder folder;  // outlives the world, which writes its files as it ends
+    TempDir folder;  // outlives the world, which writes its files as it ends
     World world;
     LogCapture log;
 

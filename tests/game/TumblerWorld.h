@@ -37,7 +37,7 @@
 #include "platform/ui/UIRect.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasySaveData.h"
-#include "shell/TempFolder.h"
+#include "support/TempDir.h"
 #include "support/LogCapture.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/Player.h"
@@ -100,7 +100,7 @@ class TumblerWorld {
 public:
     TumblerWorld() : log(world.Logger()) {
         EasySaveData::SaveDataPrefix.reset();
-        world.Service<Storage>().SetDataFolder(folder.Path());
+        world.Service<Storage>().SetDataFolder(folder.path);
         auto recording = std::make_unique<RecordingAnalytics>(world);
         analytics = recording.get();
         world.SetService<Analytics>(std::move(recording));
@@ -201,7 +201,7 @@ public:
     InputState& input() { return world.Service<InputState>(); }
 
     // Declared before the world: the components refer to them until the world is gone.
-    TempFolder folder;
+    TempDir folder;
     BoolS smashingMode;
     BoolS feverActive;
     FloatS feverCounter;

@@ -12,7 +12,7 @@
 
 #include "DesktopTestSupport.h"
 #include "hosts/desktop/DesktopHost.h"
-#include "hosts/desktop/OpenAlDevice.h"
+#include "hosts/common/OpenAlDevice.h"
 #include "platform/Screen.h"
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiTraversal.h"
