@@ -7,6 +7,9 @@ set(TUMBLER_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -W
 
 function(tumbler_warnings target)
   target_compile_options(${target} PRIVATE ${TUMBLER_WARNINGS})
+  if(TUMBLER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # tumbler_layer(<name> [AS <include path>] [DEPS <layer>...] [PRIVATE <library>...] [LIBS <library>...])
