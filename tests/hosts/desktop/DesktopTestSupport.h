@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the desktop tests: drivers that need no display and no sound card, a GL context
-// on a hidden offscreen window, a small scene in the game's layout, and picture helpers.
+// Shared set-up of the desktop tests: the GL context and the drivers of support/GlContext.h, a small
+// scene in the game's layout, and picture helpers.
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/SdlGlContext.h"
 #include "platform/Camera.h"
 #include "platform/Color.h"
 #include "platform/Material.h"
@@ -20,26 +19,9 @@
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/UIRect.h"
 #include "render/demo/DemoShapes.h"
+#include "support/GlContext.h"
 
 namespace tumbler::test {
-
-// SDL's offscreen driver renders through Mesa without a display; OpenAL's null driver is a silent
-// device; a bus address that leads nowhere keeps notifications in the log.
-inline void UseHeadlessDrivers() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tumbler-test-bus", 1);
-}
-
-inline std::unique_ptr<SdlGlContext> OpenTestContext(Log& log, std::string& error) {
-    UseHeadlessDrivers();
-    SdlGlContext::Settings s;
-    s.width = 64;
-    s.height = 64;
-    s.vsync = false;
-    s.samples = 0;
-    return SdlGlContext::Open(s, error, log);
-}
 
 struct Rgb {
     int r, g, b;

@@ -23,13 +23,11 @@ namespace {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public test::GlTest {
 protected:
     void SetUp() override {
-        world_.Logger().SetEchoToStderr(false);
-        std::string error;
-        context_ = test::OpenTestContext(world_.Logger(), error);
-        ASSERT_NE(context_, nullptr) << error;
+        GlTest::SetUp();
+        if (HasFatalFailure()) return;
         renderer_ = Renderer::Create(world_.Logger());
         ASSERT_NE(renderer_, nullptr);
         world_.Service<Screen>().Set(kWidth, kHeight);
@@ -44,8 +42,6 @@ protected:
         return pixels_;
     }
 
-    World world_{1};
-    std::unique_ptr<SdlGlContext> context_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::uint8_t> pixels_;
 };

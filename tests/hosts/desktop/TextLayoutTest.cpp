@@ -3,22 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopTestSupport.h"
+#include "platform/ui/TextLabel.h"
 #include "render/GlyphAtlas.h"
 #include "render/GlyphBake.h"
 #include "render/TextLayout.h"
+#include "support/GlContext.h"
 #include "support/LogCapture.h"
 
 namespace tumbler {
 namespace {
 
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public test::GlTest {
 protected:
     void SetUp() override {
-        world_.Logger().SetEchoToStderr(false);
-        std::string error;
-        context_ = test::OpenTestContext(world_.Logger(), error);
-        ASSERT_NE(context_, nullptr) << error;
+        GlTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(atlas_.LoadCompiled(world_.Logger()));
         label_ = &world_.CreateNode("Label").AddComponent<TextLabel>();
         label_->fontSize = 40.0f;
@@ -29,8 +28,6 @@ protected:
         return layout_.Bounds();
     }
 
-    World world_{1};
-    std::unique_ptr<SdlGlContext> context_;
     GlyphAtlas atlas_;
     TextLayout layout_;
     TextLabel* label_ = nullptr;
