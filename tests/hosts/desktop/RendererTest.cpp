@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "DesktopTestSupport.h"
 #include "platform/Screen.h"
@@ -16,6 +15,7 @@
 #include "render/Renderer.h"
 #include "render/demo/DemoScene.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -259,15 +259,14 @@ TEST_F(RendererTest, ACaptureRequestWritesAPngAtThreeTimesTheScreen) {
     test::TestScheme scheme;
     test::BuildTestScene(world_, scheme);
     Frames(2);
-    auto file =
-        std::filesystem::temp_directory_path() / ("tumbler_capture_" + std::to_string(::getpid()) + ".png");
-    std::filesystem::remove(file);
-    ASSERT_TRUE(world_.Service<ScreenCapture>().Request(file.string(), 3));
+    test::TempDir dir;
+    const std::string file = dir.File("capture.png");
+    ASSERT_TRUE(world_.Service<ScreenCapture>().Request(file, 3));
     EXPECT_TRUE(renderer_->ServeCaptures(world_));
     EXPECT_TRUE(world_.Service<ScreenCapture>().Pending().empty());
 
     int w = 0, h = 0, channels = 0;
-    unsigned char* png = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    unsigned char* png = stbi_load(file.c_str(), &w, &h, &channels, 4);
     ASSERT_NE(png, nullptr) << "not a readable PNG";
     EXPECT_EQ(w, kWidth * 3);
     EXPECT_EQ(h, kHeight * 3);
@@ -275,7 +274,6 @@ TEST_F(RendererTest, ACaptureRequestWritesAPngAtThreeTimesTheScreen) {
                                      png + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(png);
     EXPECT_TRUE(test::Near(test::PixelAt(pixels, w, w / 2, 1), test::To8(scheme.top), 3));
-    std::filesystem::remove(file);
 }
 
 TEST_F(RendererTest, ACaptureThatCannotBeWrittenSaysSo) {
