@@ -18,8 +18,10 @@ using test::kRegularRing;
 // The shared value cells start false and zero, with the value types of the data model: a ball starts
 // out of the fever, not smashing, with its counter at zero.
 static_assert(!BoolS{}.Value && !BoolValue{}.Value && IntS{}.Value == 0 && FloatS{}.Value == 0.0f);
-static_assert(std::is_same_v<decltype(BoolS::Value), bool> && std::is_same_v<decltype(BoolValue::Value), bool>);
-static_assert(std::is_same_v<decltype(IntS::Value), std::int32_t> && std::is_same_v<decltype(FloatS::Value), float>);
+static_assert(std::is_same_v<decltype(BoolS::Value), bool>);
+static_assert(std::is_same_v<decltype(BoolValue::Value), bool>);
+static_assert(std::is_same_v<decltype(IntS::Value), std::int32_t>);
+static_assert(std::is_same_v<decltype(FloatS::Value), float>);
 
 class PlayerFever : public test::BallTest {
 protected:
