@@ -1,5 +1,5 @@
 // Entry point: the desktop window by default; --headless runs the game without one. The web build
-// has no command line and runs the page's game.
+// has no command line and runs the page's game; tumbler-headless runs every command line headless.
 
 #include <cstdio>
 #include <string>
@@ -22,7 +22,11 @@ int main(int argc, char** argv) {
 #else
     std::vector<std::string> args(argv + 1, argv + argc);
     std::vector<std::string> rest;
+#ifdef TUMBLER_HEADLESS_ONLY
+    bool headless = true;
+#else
     bool headless = false;
+#endif
     for (const std::string& a : args) {
         if (a == "--headless") {
             headless = true;

@@ -7,12 +7,21 @@ set(TUMBLER_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -W
 
 function(tumbler_warnings target)
   target_compile_options(${target} PRIVATE ${TUMBLER_WARNINGS})
+  if(TUMBLER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
-# tumbler_layer(<name> [FLAT] [DEPS <layer>...] [LIBS <other libraries>...])
-# FLAT: only the folder's own files, for a layer whose subfolders are targets of their own.
+# tumbler_layer(<name> [FLAT] [AS <include path>] [DEPS <layer>...] [PRIVATE <library>...] [LIBS <library>...])
+# DEPS and LIBS are what the layer's headers include, so whoever links the layer sees them too;
+# PRIVATE is what only its sources include. Its own headers are included as "<include path>/..."
+# (the name unless told). FLAT: only the folder's own files, for a layer whose subfolders are targets
+# of their own.
 function(tumbler_layer name)
-  cmake_parse_arguments(ARG "FLAT" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "FLAT" "AS" "DEPS;PRIVATE;LIBS" ${ARGN})
+  if(NOT ARG_AS)
+    set(ARG_AS "${name}")
+  endif()
   if(ARG_FLAT)
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   else()
@@ -20,11 +29,12 @@ function(tumbler_layer name)
          "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   endif()
   set(root "${CMAKE_BINARY_DIR}/layers/${name}")
-  file(MAKE_DIRECTORY "${root}")
-  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${name}" SYMBOLIC)
+  get_filename_component(parent "${root}/${ARG_AS}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${ARG_AS}" SYMBOLIC)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${root}")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS} PRIVATE ${ARG_PRIVATE})
   tumbler_warnings(${name})
 endfunction()
 

@@ -7,8 +7,8 @@
 
 #include "hosts/desktop/ControllerHaptics.h"
 #include "hosts/desktop/DesktopNotifications.h"
-#include "hosts/desktop/OpenAlDevice.h"
-#include "hosts/desktop/PointerTracker.h"
+#include "hosts/common/OpenAlDevice.h"
+#include "hosts/common/PointerTracker.h"
 #include "hosts/desktop/SdlBrowser.h"
 #include "hosts/desktop/SdlGlContext.h"
 #include "platform/InputState.h"

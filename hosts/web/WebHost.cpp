@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hosts/desktop/OpenAlDevice.h"
+#include "hosts/common/OpenAlDevice.h"
 #include "hosts/web/WebBrowser.h"
 #include "hosts/web/WebHaptics.h"
 #include "hosts/web/WebInput.h"

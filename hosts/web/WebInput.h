@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "hosts/desktop/PointerTracker.h"
+#include "hosts/common/PointerTracker.h"
 #include "platform/Vector.h"
 
 namespace tumbler {

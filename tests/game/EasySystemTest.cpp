@@ -41,16 +41,16 @@ std::shared_ptr<const AudioClip> Clip(std::string_view name) {
 
 // The first run chooses silence and no haptics; the second starts from that save file.
 TEST(StartUpOrderTest, ServicesAreReadyBeforeTheGameAndTheStoredChoicesWinAfterIt) {
-    TempFolder folder;
+    TempDir folder;
     {
-        ShellWorld first(folder.Path());
+        ShellWorld first(folder.path);
         first.AddGameTemplate();
         first.Start();
         EasySaveData::SetIntValue("marker", 7);
         EasyAudio::SetEnabled(false);
         EasyHaptic::SetEnabled(false);
     }
-    ShellWorld w(folder.Path());
+    ShellWorld w(folder.path);
     w.Shell().Audio().m_music = {Clip("Track")};
     StartUpProbeGame& tmpl = w.AddGameTemplate<StartUpProbeGame>();
     w.Start();
@@ -100,9 +100,9 @@ protected:
 
 TEST_P(StoredSwitchTest, SoundAndHapticsFollowTheStoreAndAreWrittenBack) {
     const SwitchCase& c = GetParam();
-    TempFolder folder;
+    TempDir folder;
     {
-        ShellWorld w(folder.Path());
+        ShellWorld w(folder.path);
         if (c.stored) {
             w.Shell().SaveData().intCells = {{"TestGameSoundEnabled", *c.stored},
                                              {"TestGameHapticsEnabled", *c.stored}};
@@ -112,8 +112,8 @@ TEST_P(StoredSwitchTest, SoundAndHapticsFollowTheStoreAndAreWrittenBack) {
         EXPECT_EQ(EasyAudio::GetEnabled(), c.on);
         EXPECT_EQ(EasyHaptic::GetEnabled(), c.on);
     }
-    EXPECT_EQ(StoredInFile(folder.Path(), "TestGameSoundEnabled"), c.on ? 1 : 0);
-    EXPECT_EQ(StoredInFile(folder.Path(), "TestGameHapticsEnabled"), c.on ? 1 : 0);
+    EXPECT_EQ(StoredInFile(folder.path, "TestGameSoundEnabled"), c.on ? 1 : 0);
+    EXPECT_EQ(StoredInFile(folder.path, "TestGameHapticsEnabled"), c.on ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredSwitchTest,

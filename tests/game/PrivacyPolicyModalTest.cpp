@@ -21,9 +21,9 @@ PrivacyPolicyModal& AddPanel(World& world, std::string url = "https://example.or
 }
 
 TEST(PrivacyPolicyModalTest, StaysUntilAcceptedAndIsGoneAtEveryLaterStart) {
-    TempFolder folder;
+    TempDir folder;
     {
-        ShellWorld first(folder.Path());
+        ShellWorld first(folder.path);
         PrivacyPolicyModal& panel = AddPanel(first.world);
         first.world.Step(0.02f);
         ASSERT_NE(first.world.FindNode("PrivacyPolicy"), nullptr);
@@ -32,7 +32,7 @@ TEST(PrivacyPolicyModalTest, StaysUntilAcceptedAndIsGoneAtEveryLaterStart) {
         first.world.Step(0.02f);
         EXPECT_EQ(first.world.FindNode("PrivacyPolicy"), nullptr);
     }
-    ShellWorld later(folder.Path());
+    ShellWorld later(folder.path);
     PrivacyPolicyModal& panel = AddPanel(later.world);
     EXPECT_TRUE(panel.Node().IsDestroyed()) << "removed at its creation step, before any frame";
     later.world.Step(0.02f);

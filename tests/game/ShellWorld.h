@@ -20,7 +20,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "shell/EasySaveData.h"
-#include "shell/TempFolder.h"
+#include "support/TempDir.h"
 #include "support/LogCapture.h"
 
 namespace tumbler::test {
@@ -70,7 +70,7 @@ class ShellWorld {
 public:
     // A later start of the app passes the folder of an earlier one.
     explicit ShellWorld(const std::string& dataFolder = "") : log(world.Logger()) {
-        world.Service<Storage>().SetDataFolder(dataFolder.empty() ? folder.Path() : dataFolder);
+        world.Service<Storage>().SetDataFolder(dataFolder.empty() ? folder.path : dataFolder);
     }
 
     // The start-up services and the bootstrap, still waiting for Start.
@@ -127,7 +127,7 @@ public:
         ui_->SetActive(true);
     }
 
-    TempFolder folder;  // outlives the world, which writes its files as it ends
+    TempDir folder;  // outlives the world, which writes its files as it ends
     World world;
     // The test reaches the shell through its static entry points between the world's frames.
     World::Scope current{world};

@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TopScoreStoreTest, TheTopScoreOutlivesTheRunAndStaysOutOfTheSaveFile) {
-    TempFolder folder;
+    TempDir folder;
     {
-        ShellWorld first(folder.Path());
+        ShellWorld first(folder.path);
         first.Start();
         TopScore& top = first.world.CreateNode("TopScore").AddComponent<TopScore>();
         top.SubmitScore(21);
         first.world.Step(0.02f);
     }
-    ShellWorld later(folder.Path());
+    ShellWorld later(folder.path);
     later.Start();
     EXPECT_EQ(later.world.Service<PreferenceStore>().GetInt("TopScore", -1), 21);
     EXPECT_EQ(EasySaveData::GetIntValue("TopScore", -1), -1);
@@ -90,8 +90,8 @@ TEST(TopScoreStoreTest, TheTopScoreOutlivesTheRunAndStaysOutOfTheSaveFile) {
 // A better score another copy of the game stored while this one played (a folder whose lock could
 // not be taken) outlives this one's next write: the file keeps the best of both.
 TEST(TopScoreStoreTest, ABetterScoreStoredMeanwhileIsNotWrittenOver) {
-    TempFolder folder;
-    ShellWorld w(folder.Path());
+    TempDir folder;
+    ShellWorld w(folder.path);
     w.Start();
     TopScore& top = w.world.CreateNode("TopScore").AddComponent<TopScore>();
     top.SubmitScore(100);

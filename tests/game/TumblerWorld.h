@@ -37,7 +37,7 @@
 #include "platform/ui/UIRect.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasySaveData.h"
-#include "shell/TempFolder.h"
+#include "support/TempDir.h"
 #include "support/LogCapture.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/Player.h"
@@ -99,7 +99,7 @@ inline std::vector<SliceThemeDescription> TestThemes() {
 class TumblerWorld {
 public:
     TumblerWorld() : log(world.Logger()) {
-        world.Service<Storage>().SetDataFolder(folder.Path());
+        world.Service<Storage>().SetDataFolder(folder.path);
         auto recording = std::make_unique<RecordingAnalytics>(world);
         analytics = recording.get();
         world.SetService<Analytics>(std::move(recording));
@@ -200,7 +200,7 @@ public:
     InputState& input() { return world.Service<InputState>(); }
 
     // Declared before the world: the components refer to them until the world is gone.
-    TempFolder folder;
+    TempDir folder;
     BoolS smashingMode;
     BoolS feverActive;
     FloatS feverCounter;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "geometry/SliceFixture.h"
+#include "SliceFixture.h"
 #include "platform/SpriteDisplay.h"
 #include "support/Approx.h"
 

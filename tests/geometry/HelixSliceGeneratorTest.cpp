@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "geometry/SliceFixture.h"
+#include "SliceFixture.h"
 #include "platform/MeshCollider.h"
 #include "support/Approx.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
-#include "geometry/SliceFixture.h"
+#include "SliceFixture.h"
 #include "platform/SpriteDisplay.h"
 
 namespace tumbler {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/SliceFixture.h"
+#include "SliceFixture.h"
 #include "support/Approx.h"
 
 namespace tumbler {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/MeshChain.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/MeshPoint.h"
 #include "platform/World.h"
 #include "support/Approx.h"
 
@@ -226,6 +228,26 @@ TEST(MeshBuilder, MoveTowardsIsNotClampedAndStaysPutWithoutADirection) {
     EXPECT_TRUE(Near(MeshBuilder::MoveTowards({0, 0, 0}, {0, 0, 2}, -1.0f), {0, 0, -1}));
     // Shorter than the zero-direction threshold counts as no direction.
     EXPECT_EQ(MeshBuilder::MoveTowards(src, src + Vec3{5e-6f, 0, 0}, 1.0f), src);
+}
+
+// The toolkit's points and chains move and turn about the origin as the builder's helpers do; a point
+// on the origin it moves away from has no direction and stays.
+TEST(MeshBuilder, ToolkitPointsAndChainsMoveAndTurnAboutTheOrigin) {
+    const Quat quarter = Quat::Euler(0, 90, 0);
+    const MeshPoint p({1, 0, 0}, ColorF::Red());
+    EXPECT_TRUE(Near(p.GetRotated(quarter).Coords, {0, 0, -1}));
+    EXPECT_TRUE(Near(p.GetMoved({0, 2, 0}).Coords, {1, 2, 0}));
+    EXPECT_TRUE(Near(p.GetMovedAwayFrom({-1, 0, 0}, 3).Coords, {4, 0, 0}));
+    EXPECT_EQ(p.GetMovedAwayFrom({1, 0, 0}, 10).Coords, (Vec3{1, 0, 0}));
+
+    MeshChain chain;
+    chain.AddPoint({1, 0, 0}, ColorF::Red());
+    chain.AddPoint({0, 0, 2}, ColorF::Black());
+    chain.Rotate(quarter);
+    ASSERT_EQ(chain.Points.size(), 2u);
+    EXPECT_TRUE(Near(chain.Points[0].Coords, {0, 0, -1}));
+    EXPECT_TRUE(Near(chain.Points[1].Coords, {2, 0, 0}));
+    EXPECT_EQ(chain.Points[1].Color, ColorF::Black());
 }
 
 TEST(MeshBuilder, ComponentsPicksPerAxis) {

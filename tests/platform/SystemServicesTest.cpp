@@ -21,6 +21,7 @@
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -41,16 +42,13 @@ Headless& Install(World& w) {
 class AnalyticsTest : public ::testing::Test {
 protected:
     AnalyticsTest() : log(world.Logger()) {
-        // Named by process too: other build folders may run this same test at the same time.
-        folder =
-            fs::temp_directory_path() / ("tumbler-analytics-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
+        // Not made yet: the service makes its data folder itself. Files planted beside it stay inside
+        // the temporary folder.
+        folder = fs::path(temp.path) / "data";
         world.Service<Storage>().SetDataFolder(folder.string());
         Install<LocalClock, HeadlessLocalClock>(world).Set({2024, 5, 1, 18, 30, 0});
         analytics = &Install<Analytics, HeadlessAnalytics>(world);
     }
-    ~AnalyticsTest() override { fs::remove_all(folder); }
 
     std::string FileText() {
         std::string text;
@@ -58,6 +56,7 @@ protected:
         return text;
     }
 
+    test::TempDir temp;
     World world;
     test::LogCapture log;
     fs::path folder;

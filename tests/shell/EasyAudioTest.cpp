@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/AudioSource.h"
 #include "shell/EasyAudio.h"
 
@@ -27,7 +27,7 @@ class EasyAudioTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 16.0f;
 
-    EasyAudioTest() : env(folder.Path()) {
+    EasyAudioTest() : env(folder.path) {
         env.AddSaveData();
         SceneNode& node = env.world.CreateNode("Audio");
         node.SetActive(false);
@@ -53,7 +53,7 @@ protected:
     AudioSource& Music(const char* name) const { return *EasyAudio::GetMusicAudioSource(name); }
     int Stored() const { return EasySaveData::GetIntValue("SoundEnabled", -1); }
 
-    test::TempFolder folder;
+    test::TempDir folder;
     test::StoreWorld env;
     EasyAudio* audio = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/HeadlessHaptics.h"
 #include "shell/EasyHaptic.h"
 
@@ -33,7 +33,7 @@ protected:
     // as the start-up code does.
     void Start(bool serviceOffBefore = false) {
         env.reset();
-        env = std::make_unique<test::StoreWorld>(folder.Path());
+        env = std::make_unique<test::StoreWorld>(folder.path);
         auto device = std::make_unique<HeadlessHaptics>(env->world);
         haptics = device.get();
         haptics->SetEnabled(!serviceOffBefore);
@@ -47,7 +47,7 @@ protected:
             f.request();
     }
 
-    test::TempFolder folder;
+    test::TempDir folder;
     std::unique_ptr<test::StoreWorld> env;
     HeadlessHaptics* haptics = nullptr;
     EasyHaptic* component = nullptr;

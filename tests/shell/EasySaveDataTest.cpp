@@ -11,7 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "shell/SaveStreamCodec.h"
 #include "Numbered.h"
 
@@ -26,7 +26,7 @@ protected:
     void TearDown() override { env_.reset(); }
     EasySaveData& Start(std::vector<IntCell> ints = {}, std::vector<StringCell> strings = {}) {
         env_.reset();
-        env_ = std::make_unique<StoreWorld>(folder_.Path());
+        env_ = std::make_unique<StoreWorld>(folder_.path);
         store_ = &env_->AddSaveData(std::move(ints), std::move(strings));
         return *store_;
     }
@@ -34,7 +34,7 @@ protected:
     std::string SaveFile() const { return folder_.File("playerData.save"); }
     std::size_t Writes() const { return env_->writes.size(); }
 
-    test::TempFolder folder_;
+    test::TempDir folder_;
     std::unique_ptr<StoreWorld> env_;
     EasySaveData* store_ = nullptr;
 };

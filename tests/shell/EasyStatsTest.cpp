@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -19,7 +19,7 @@ protected:
     void TearDown() override { env_.reset(); }
     EasyStats& Start(bool forceReset = false, std::vector<StatsList> lists = {}) {
         env_.reset();
-        env_ = std::make_unique<StoreWorld>(folder_.Path());
+        env_ = std::make_unique<StoreWorld>(folder_.path);
         stats_ = &env_->AddStats(forceReset, std::move(lists));
         return *stats_;
     }
@@ -31,7 +31,7 @@ protected:
     }
     std::string StatsFile() const { return folder_.File("stats.dat"); }
 
-    test::TempFolder folder_;
+    test::TempDir folder_;
     std::unique_ptr<StoreWorld> env_;
     EasyStats* stats_ = nullptr;
 };

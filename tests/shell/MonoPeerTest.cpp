@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "shell/SaveStreamCodec.h"
 #include "shell/SaveTypeNames.h"
 #include "Numbered.h"
@@ -176,13 +176,13 @@ protected:
     }
     StoreWorld& Env() {
         env_.reset();
-        env_ = std::make_unique<StoreWorld>(folder_.Path());
+        env_ = std::make_unique<StoreWorld>(folder_.path);
         return *env_;
     }
     std::string SaveFile() const { return folder_.File("playerData.save"); }
     std::string StatsFile() const { return folder_.File("stats.dat"); }
 
-    test::TempFolder folder_;
+    test::TempDir folder_;
     std::unique_ptr<StoreWorld> env_;
 };
 

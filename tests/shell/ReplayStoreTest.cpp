@@ -14,7 +14,7 @@
 #include "platform/World.h"
 #include "shell/ReplayStore.h"
 #include "support/LogCapture.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -39,11 +39,11 @@ std::int32_t PointsIn(Storage& storage, const std::string& path) {
 }
 
 struct ReplayStoreTest : testing::Test {
-    test::TempFolder folder;
+    test::TempDir folder;
     World world;
     test::LogCapture log{world.Logger()};
     Storage& storage = world.Service<Storage>();
-    void SetUp() override { ASSERT_TRUE(storage.SetDataFolder(folder.Path())); }
+    void SetUp() override { ASSERT_TRUE(storage.SetDataFolder(folder.path)); }
 };
 
 TEST_F(ReplayStoreTest, KeepsTheNewestTwentyAndTheBestAcrossRestarts) {
@@ -71,7 +71,7 @@ TEST_F(ReplayStoreTest, KeepsTheNewestTwentyAndTheBestAcrossRestarts) {
     EXPECT_EQ(ReplayCodec::Decode(bytes, error)->game, 1u);
 
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
         if (entry.path().filename() == Storage::kLockFileName) continue;
         EXPECT_LE(entry.file_size(), Replay::kMaxBytes) << entry.path();
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "shell/EasyGfx.h"
@@ -29,7 +29,7 @@ class SaveDataDisplayTest : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 16.0f;
 
-    SaveDataDisplayTest() : env(folder.Path()) {
+    SaveDataDisplayTest() : env(folder.path) {
         env.AddSaveData({{"coins", 10}, {"gems", 3}});
         gfx = &env.world.CreateNode("Gfx").AddComponent<EasyGfx>();
         gfx->m_sprites = {nullptr, NamedSprite("gems"), NamedSprite("coins"), NamedSprite("coins")};
@@ -64,7 +64,7 @@ protected:
     }
     using Texts = std::vector<std::string>;
 
-    test::TempFolder folder;
+    test::TempDir folder;
     test::StoreWorld env;
     EasyGfx* gfx = nullptr;
     TextLabel* label = nullptr;

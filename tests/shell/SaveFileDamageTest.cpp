@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "NrbfBytes.h"
+#include "support/NrbfBytes.h"
 #include "StoreWorld.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "shell/SaveStreamCodec.h"
 
 namespace tumbler {
@@ -67,8 +67,8 @@ std::vector<SaveDamage> SaveCases() {
 
 TEST(SaveFileDamage, EachDamagedSaveFileLoadsWhatItCan) {
     for (const SaveDamage& c : SaveCases()) {
-        test::TempFolder folder;
-        auto env = std::make_unique<StoreWorld>(folder.Path());
+        test::TempDir folder;
+        auto env = std::make_unique<StoreWorld>(folder.path);
         ASSERT_TRUE(env->world.Service<Storage>().WriteFileAtomic(folder.File("playerData.save"), c.file));
         EasySaveData* store = &env->AddSaveData(kSceneInts, kSceneStrings);
         EXPECT_EQ(store->intCells, c.intsReplaced ? kFileInts : kSceneInts) << c.name;
@@ -96,7 +96,7 @@ TEST(SaveFileDamage, EachDamagedSaveFileLoadsWhatItCan) {
         std::vector<IntCell> expectedInts = store->intCells;
         const std::vector<StringCell> expectedStrings = store->stringCells;
         env.reset();
-        env = std::make_unique<StoreWorld>(folder.Path());
+        env = std::make_unique<StoreWorld>(folder.path);
         store = &env->AddSaveData();
         EXPECT_EQ(store->intCells, expectedInts) << c.name;
         EXPECT_EQ(store->stringCells, expectedStrings) << c.name;
@@ -122,8 +122,8 @@ TEST(SaveFileDamage, EachDamagedStatisticsFileKeepsTheScenesLists) {
     sceneGame.stats = {{"g", 3}};
     const std::vector<StatsList> scene = {sceneAll, sceneSession, sceneGame};
     for (const auto& [name, file] : cases) {
-        test::TempFolder folder;
-        auto env = std::make_unique<StoreWorld>(folder.Path());
+        test::TempDir folder;
+        auto env = std::make_unique<StoreWorld>(folder.path);
         ASSERT_TRUE(env->world.Service<Storage>().WriteFileAtomic(folder.File("stats.dat"), file));
         EasyStats* store = &env->AddStats(false, scene);
         // Not even "session" and "game" are emptied by a load that failed.
@@ -135,7 +135,7 @@ TEST(SaveFileDamage, EachDamagedStatisticsFileKeepsTheScenesLists) {
         EasyStats::Add("a", 1, true);
         EXPECT_EQ(test::ReadWhole(folder.File("stats.dat.damaged")), file) << name;
         env.reset();
-        env = std::make_unique<StoreWorld>(folder.Path());
+        env = std::make_unique<StoreWorld>(folder.path);
         store = &env->AddStats();
         ASSERT_EQ(store->statLists.size(), 3u) << name;
         EXPECT_EQ(store->statLists[0].stats, (std::vector<IntCell>{{"a", 2}})) << name;
@@ -183,11 +183,11 @@ std::string Look(const std::string& path) {
 
 TEST(SaveFileDamage, ASaveFileThatCannotBeReadIsNeverWrittenOver) {
     for (const Unreadable& c : UnreadableCases()) {
-        test::TempFolder folder;
+        test::TempDir folder;
         const std::string path = folder.File("playerData.save");
         c.plant(path);
         const std::string before = Look(path);
-        auto env = std::make_unique<StoreWorld>(folder.Path());
+        auto env = std::make_unique<StoreWorld>(folder.path);
         EasySaveData& store = env->AddSaveData(kSceneInts, kSceneStrings);
         EXPECT_EQ(store.intCells, kSceneInts) << c.name;
         EXPECT_EQ(store.stringCells, kSceneStrings) << c.name;
@@ -215,11 +215,11 @@ TEST(SaveFileDamage, AStatisticsFileThatCannotBeReadIsNeverWrittenOver) {
     sceneAll.stats = {{"a", 1}};
     const std::vector<StatsList> scene = {sceneAll, StatsList("session"), StatsList("game")};
     for (const Unreadable& c : UnreadableCases()) {
-        test::TempFolder folder;
+        test::TempDir folder;
         const std::string path = folder.File("stats.dat");
         c.plant(path);
         const std::string before = Look(path);
-        auto env = std::make_unique<StoreWorld>(folder.Path());
+        auto env = std::make_unique<StoreWorld>(folder.path);
         EasyStats& stats = env->AddStats(false, scene);
         EXPECT_EQ(stats.statLists, scene) << c.name;
         EasyStats::Add("a", 1, true);
@@ -238,12 +238,12 @@ TEST(SaveFileDamage, AStatisticsFileThatCannotBeReadIsNeverWrittenOver) {
 TEST(SaveFileDamage, ASaveFileWithoutReadPermissionIsNeverWrittenOver) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    test::TempFolder folder;
+    test::TempDir folder;
     const std::string path = folder.File("playerData.save");
     std::ofstream(path, std::ios::binary) << IntStream() << StringStream();
     ::chmod(path.c_str(), 0);
     {
-        auto env = std::make_unique<StoreWorld>(folder.Path());
+        auto env = std::make_unique<StoreWorld>(folder.path);
         env->AddSaveData(kSceneInts, kSceneStrings);
         EasySaveData::SetIntValue("after", 9, true);
         EXPECT_TRUE(env->Logged("cannot be read: Permission denied")) << "logged";

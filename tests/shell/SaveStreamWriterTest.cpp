@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "NrbfBytes.h"
+#include "support/NrbfBytes.h"
 #include "shell/SaveStreamCodec.h"
 #include "Numbered.h"
 

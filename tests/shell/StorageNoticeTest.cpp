@@ -7,7 +7,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "TempFolder.h"
+#include "support/TempDir.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/ui/TextLabel.h"
@@ -39,8 +39,8 @@ struct NoticeWorld {
 };
 
 TEST(StorageNotice, ShowsWhyProgressCannotBeSavedWhileThePromptShows) {
-    test::TempFolder folder;
-    const std::string data = folder.Path() + "/data";
+    test::TempDir folder;
+    const std::string data = folder.path + "/data";
     NoticeWorld w(data);
     Storage& storage = w.world.Service<Storage>();
     EXPECT_FALSE(w.Shown()) << "nothing to say while writes work";
@@ -68,9 +68,9 @@ TEST(StorageNotice, ShowsWhyProgressCannotBeSavedWhileThePromptShows) {
 }
 
 TEST(StorageNotice, SaysWhatAHostOrASecondCopyReports) {
-    test::TempFolder folder;
-    NoticeWorld first(folder.Path());
-    NoticeWorld second(folder.Path());
+    test::TempDir folder;
+    NoticeWorld first(folder.path);
+    NoticeWorld second(folder.path);
     EXPECT_FALSE(first.Shown());
     EXPECT_TRUE(second.Shown());
     EXPECT_EQ(second.line->Text(),

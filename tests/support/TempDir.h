@@ -1,10 +1,13 @@
 #pragma once
-// A fresh temporary folder per test, removed afterwards.
+// A fresh folder under the system's temporary folder per test, removed with everything in it at the
+// end; and a file's whole content, for comparing what a test left behind.
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace tumbler::test {
@@ -22,7 +25,16 @@ struct TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    std::string File(const std::string& name) const { return path + "/" + name; }
+
     std::string path;
 };
+
+// A file's bytes, or "(missing)".
+inline std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "(missing)";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace tumbler::test

@@ -3,12 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <type_traits>
+
 #include "BallFixture.h"
+#include "tower/BoolValue.h"
+#include "tower/IntS.h"
 
 namespace tumbler {
 namespace {
 
 using test::kRegularRing;
+
+// The shared value cells start false and zero, with the value types of the data model: a ball starts
+// out of the fever, not smashing, with its counter at zero.
+static_assert(!BoolS{}.Value && !BoolValue{}.Value && IntS{}.Value == 0 && FloatS{}.Value == 0.0f);
+static_assert(std::is_same_v<decltype(BoolS::Value), bool>);
+static_assert(std::is_same_v<decltype(BoolValue::Value), bool>);
+static_assert(std::is_same_v<decltype(IntS::Value), std::int32_t>);
+static_assert(std::is_same_v<decltype(FloatS::Value), float>);
 
 class PlayerFever : public test::BallTest {
 protected:
@@ -16,6 +29,9 @@ protected:
 };
 
 TEST_F(PlayerFever, TheTwentyFirstClearedSliceStartsTheFeverAndTheTwentiethDoesNot) {
+    EXPECT_EQ(feverCounter.Value, 0.0f);
+    EXPECT_FALSE(fever.Value);
+    EXPECT_FALSE(smashing.Value);
     for (int i = 0; i < 20; ++i)
         ball->ClearedSlice();
     EXPECT_EQ(feverCounter.Value, 20.0f);

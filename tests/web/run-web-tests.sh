@@ -24,10 +24,12 @@ cp tests/web/package.json tests/web/package-lock.json tests/web/.npmrc "$deps_di
 (cd "$deps_dir" && npm ci --no-audit --no-fund --loglevel=error)
 
 tests=(tests/web/web.test.mjs)
-# The replays between the native game and the page need the native binary.
+# The replays between the native game and the page, and the runs of both builds side by side, need the
+# native binary.
 if [ $# -ge 3 ]; then
   export TUMBLER_NATIVE=$3
-  tests+=(tests/web/replay.test.mjs)
+  export TUMBLER_WEB_HEADLESS="$source_dir/build/web/app/tumbler-headless.js"
+  tests+=(tests/web/replay.test.mjs tests/web/determinism.test.mjs)
 fi
 TUMBLER_WEB_SITE="$source_dir/build/web/site" TUMBLER_WEB_DEPS="$deps_dir" \
   node --test --test-reporter=tap "${tests[@]}"

@@ -8,17 +8,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 
 #include "DesktopTestSupport.h"
 #include "hosts/desktop/DesktopHost.h"
-#include "hosts/desktop/OpenAlDevice.h"
+#include "hosts/common/OpenAlDevice.h"
 #include "platform/Screen.h"
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiTraversal.h"
 #include "render/gl/Renderer.h"
 #include "tools/demo/DemoScene.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -60,10 +60,9 @@ protected:
         o.vsync = false;
         return o;
     }
-    static std::filesystem::path TempFile(const std::string& name) {
-        return std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".png");
-    }
+    std::string TempFile(const std::string& name) const { return temp_.File(name + ".png"); }
 
+    test::TempDir temp_;
     World world_{1};
     test::LogCapture log_{world_.Logger()};
 };
@@ -130,8 +129,7 @@ TEST_F(DesktopHostTest, AGameThatHandlesFocusItselfIsToldInstead) {
 TEST_F(DesktopHostTest, RunStopsAfterTheGivenSecondsAndWritesTheLastFrame) {
     DesktopOptions options = Small();
     options.seconds = 0.25;
-    options.screenshot = TempFile("tumbler_last_frame").string();
-    std::filesystem::remove(options.screenshot);
+    options.screenshot = TempFile("tumbler_last_frame");
     auto host = Open(options);
     ASSERT_NE(host, nullptr);
     BuildDemoScene(world_);
@@ -147,7 +145,6 @@ TEST_F(DesktopHostTest, RunStopsAfterTheGivenSecondsAndWritesTheLastFrame) {
     // Drawn multisampled, whatever the window's framebuffer has (0.28 single-sampled, 0.48 at 4x).
     EXPECT_GT(SoftEdgeShare(png, w, h), 0.4) << "the last frame was written with hard, aliased edges";
     stbi_image_free(png);
-    std::filesystem::remove(options.screenshot);
 }
 
 TEST_F(DesktopHostTest, ALastFrameThatCannotBeWrittenFailsTheRun) {

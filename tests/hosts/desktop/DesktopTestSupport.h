@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up of the desktop tests: drivers that need no display and no sound card, a GL context
-// on a hidden offscreen window, and picture helpers (the small scene is support/TestScene.h).
+// Shared set-up of the desktop tests: the GL context and the drivers of support/GlContext.h, and
+// picture helpers (the small scene is support/TestScene.h).
 
 #include <array>
 #include <cmath>
@@ -10,29 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/SdlGlContext.h"
 #include "platform/Color.h"
+#include "support/GlContext.h"
 #include "support/TestScene.h"
 
 namespace tumbler::test {
-
-// SDL's offscreen driver renders through Mesa without a display; OpenAL's null driver is a silent
-// device; a bus address that leads nowhere keeps notifications in the log.
-inline void UseHeadlessDrivers() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tumbler-test-bus", 1);
-}
-
-inline std::unique_ptr<SdlGlContext> OpenTestContext(Log& log, std::string& error) {
-    UseHeadlessDrivers();
-    SdlGlContext::Settings s;
-    s.width = 64;
-    s.height = 64;
-    s.vsync = false;
-    s.samples = 0;
-    return SdlGlContext::Open(s, error, log);
-}
 
 struct Rgb {
     int r, g, b;

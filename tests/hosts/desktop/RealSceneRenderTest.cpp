@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "DesktopTestSupport.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/HeadlessAudioDevice.h"
@@ -23,6 +19,7 @@
 #include "render/gl/Renderer.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -30,13 +27,14 @@ namespace {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-class RealSceneRenderTest : public ::testing::Test {
+class RealSceneRenderTest : public test::GlTest {
 protected:
+    RealSceneRenderTest() : GlTest(7) {}
+
     void SetUp() override {
-        world_.Logger().SetEchoToStderr(false);
+        GlTest::SetUp();
+        if (HasFatalFailure()) return;
         std::string error;
-        context_ = test::OpenTestContext(world_.Logger(), error);
-        ASSERT_NE(context_, nullptr) << error;
         renderer_ = Renderer::Create(world_.Logger());
         ASSERT_NE(renderer_, nullptr);
 
@@ -46,8 +44,7 @@ protected:
         world_.SetService<Notifications>(std::make_unique<HeadlessNotifications>(world_));
         world_.SetService<SystemBrowser>(std::make_unique<HeadlessSystemBrowser>(world_));
         world_.SetService<LocalClock>(std::make_unique<HeadlessLocalClock>(world_));
-        folder_ = std::filesystem::temp_directory_path() / ("tumbler_render_" + std::to_string(::getpid()));
-        ASSERT_TRUE(world_.Service<Storage>().SetDataFolder(folder_.string()));
+        ASSERT_TRUE(world_.Service<Storage>().SetDataFolder(folder_.path));
         world_.Service<PreferenceStore>().Load();
         // A returning player: the privacy notice was accepted in an earlier run.
         world_.Service<PreferenceStore>().SetInt("AcceptedPrivacyPolicy", 1);
@@ -60,10 +57,6 @@ protected:
         auto scene = GameScene::Build(world_, content_, error);
         ASSERT_TRUE(scene.has_value()) << error;
         scene_ = *scene;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     // Runs the game for a while, with a tap at the start so the play interface comes up.
@@ -90,10 +83,8 @@ protected:
         return static_cast<double>(hits) / total;
     }
 
-    World world_{7};
-    std::unique_ptr<SdlGlContext> context_;
     std::unique_ptr<Renderer> renderer_;
-    std::filesystem::path folder_;
+    test::TempDir folder_;
     Content content_;
     GameScene scene_;
     std::vector<std::uint8_t> pixels_;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "DesktopTestSupport.h"
 #include "platform/Screen.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/UIRect.h"
 #include "render/gl/Renderer.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "tools/demo/DemoScene.h"
 
 namespace tumbler {
@@ -25,13 +25,11 @@ namespace {
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public test::GlTest {
 protected:
     void SetUp() override {
-        world_.Logger().SetEchoToStderr(false);
-        std::string error;
-        context_ = test::OpenTestContext(world_.Logger(), error);
-        ASSERT_NE(context_, nullptr) << error;
+        GlTest::SetUp();
+        if (HasFatalFailure()) return;
         renderer_ = Renderer::Create(world_.Logger());
         ASSERT_NE(renderer_, nullptr);
         world_.Service<Screen>().Set(kWidth, kHeight);
@@ -46,8 +44,6 @@ protected:
         return pixels_;
     }
 
-    World world_{1};
-    std::unique_ptr<SdlGlContext> context_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::uint8_t> pixels_;
 };
@@ -302,15 +298,14 @@ TEST_F(RendererTest, ACaptureRequestWritesAPngAtThreeTimesTheScreen) {
     test::TestScheme scheme;
     test::BuildTestScene(world_, scheme);
     Frames(2);
-    auto file =
-        std::filesystem::temp_directory_path() / ("tumbler_capture_" + std::to_string(::getpid()) + ".png");
-    std::filesystem::remove(file);
-    ASSERT_TRUE(world_.Service<ScreenCapture>().Request(file.string(), 3));
+    test::TempDir dir;
+    const std::string file = dir.File("capture.png");
+    ASSERT_TRUE(world_.Service<ScreenCapture>().Request(file, 3));
     EXPECT_TRUE(renderer_->ServeCaptures(world_));
     EXPECT_TRUE(world_.Service<ScreenCapture>().Pending().empty());
 
     int w = 0, h = 0, channels = 0;
-    unsigned char* png = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    unsigned char* png = stbi_load(file.c_str(), &w, &h, &channels, 4);
     ASSERT_NE(png, nullptr) << "not a readable PNG";
     EXPECT_EQ(w, kWidth * 3);
     EXPECT_EQ(h, kHeight * 3);
@@ -318,7 +313,6 @@ TEST_F(RendererTest, ACaptureRequestWritesAPngAtThreeTimesTheScreen) {
                                      png + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     stbi_image_free(png);
     EXPECT_TRUE(test::Near(test::PixelAt(pixels, w, w / 2, 1), test::To8(scheme.top), 3));
-    std::filesystem::remove(file);
 }
 
 TEST_F(RendererTest, ACaptureThatCannotBeWrittenSaysSo) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../shell/NrbfBytes.h"
+#include "support/NrbfBytes.h"
 #include "AllocationCounter.h"
 #include "platform/Storage.h"
 #include "platform/World.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hosts/desktop/PointerTracker.h"
+#include "hosts/common/PointerTracker.h"
 #include "platform/InputState.h"
 #include "platform/World.h"
 

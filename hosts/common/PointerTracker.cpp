@@ -1,4 +1,4 @@
-#include "hosts/desktop/PointerTracker.h"
+#include "hosts/common/PointerTracker.h"
 
 #include "platform/InputState.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/OpenAlDevice.h"
+#include "hosts/common/OpenAlDevice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

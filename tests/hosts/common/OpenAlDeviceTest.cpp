@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <span>
+#include <vector>
 
-#include "DesktopTestSupport.h"
-#include "hosts/desktop/OpenAlDevice.h"
+#include "hosts/common/OpenAlDevice.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioSource.h"
+#include "platform/SceneNode.h"
+#include "platform/World.h"
 
 namespace tumbler {
 namespace {
@@ -37,7 +41,8 @@ public:
 class OpenAlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::UseHeadlessDrivers();
+        // OpenAL Soft's silent device: no sound card needed.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         world_.Logger().SetEchoToStderr(false);
         auto device = OpenAlDevice::Open(world_);
         ASSERT_NE(device, nullptr) << "OpenAL's null driver did not open";
