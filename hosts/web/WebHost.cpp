@@ -98,11 +98,8 @@ bool WebHost::Start(std::string& error) {
     attributes.preserveDrawingBuffer = EM_FALSE;
     // The renderer keeps to WebGL2's core; switching every extension on costs the start tens of ms.
     attributes.enableExtensionsByDefault = EM_FALSE;
-    // The screen's size first: the scene is laid out for it. The canvas element itself takes that
-    // size with the first frame: a drawing buffer resized now would be cleared and sent to the
-    // screen, blank, while the scene is built (a readback of the whole canvas where the browser
-    // composites in software).
-    UpdateCanvas(false);
+    // Sized first: a drawing buffer made at its final size is not made twice.
+    UpdateCanvas();
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0) {
         error = "this browser cannot give the game a WebGL2 context";
@@ -139,7 +136,7 @@ bool WebHost::Start(std::string& error) {
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden) {
         VisibilityChanged(true);
     }
-    UpdateCanvas(false);
+    UpdateCanvas();
     return true;
 }
 
@@ -169,7 +166,7 @@ void WebHost::Gesture() {
     }
 }
 
-void WebHost::UpdateCanvas(bool drawing) {
+void WebHost::UpdateCanvas() {
     float box[4] = {0, 0, 0, 0};
     tumbler_page_canvas_box(box);
     double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(kMaxPixelRatio));
@@ -177,11 +174,6 @@ void WebHost::UpdateCanvas(bool drawing) {
         ratio = 1.0;
     if (input_)
         input_->SetOrigin(box[0], box[1]);
-    if (drawing && (elementWidth_ != width_ || elementHeight_ != height_)) {
-        elementWidth_ = width_;
-        elementHeight_ = height_;
-        emscripten_set_canvas_element_size(kCanvas, width_, height_);
-    }
     if (box[2] == cssWidth_ && box[3] == cssHeight_ && ratio == ratio_)
         return;
     const bool first = ratio_ == 0.0;
@@ -190,11 +182,7 @@ void WebHost::UpdateCanvas(bool drawing) {
     ratio_ = ratio;
     width_ = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
     height_ = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
-    if (drawing) {
-        elementWidth_ = width_;
-        elementHeight_ = height_;
-        emscripten_set_canvas_element_size(kCanvas, width_, height_);
-    }
+    emscripten_set_canvas_element_size(kCanvas, width_, height_);
     scale_ = cssWidth_ > 0.0f ? static_cast<float>(width_) / cssWidth_ : 1.0f;
     if (input_)
         input_->SetScale(scale_);

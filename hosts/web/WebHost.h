@@ -104,7 +104,7 @@ private:
     explicit WebHost(World& world);
     bool Start(std::string& error);
     bool BuildRenderer();
-    void UpdateCanvas(bool drawing = true);
+    void UpdateCanvas();
     void Pause();
     void StartAudio();
 
@@ -119,8 +119,6 @@ private:
     FrameTimer timer_;
     RenderScale sceneScale_;
     int width_ = 0, height_ = 0;
-    // The canvas element's backing size, set once a frame is to be drawn into it.
-    int elementWidth_ = 0, elementHeight_ = 0;
     float cssWidth_ = 0.0f, cssHeight_ = 0.0f;
     double ratio_ = 0.0;
     float scale_ = 1.0f;

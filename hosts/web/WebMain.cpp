@@ -42,8 +42,7 @@ void Fail(const std::string& error) {
 }
 
 // The second step of the start, in a task of its own: the browser gets to run what waited behind the
-// first (input, the loader's own work) instead of one long task holding the page. The host was made
-// while IndexedDB filled the data folder, which the game reads.
+// first (input, the loader's own work) instead of one long task holding the page.
 void StartGame(void* user) {
     std::unique_ptr<WebSession> session(static_cast<WebSession*>(user));
     std::string error;
@@ -86,7 +85,7 @@ int RunWeb() {
         Fail(error);
         return 3;
     }
-    tumbler_page_when_data_ready(StartGame, session.release());
+    emscripten_async_call(StartGame, session.release(), 0);
     return 0;
 }
 

@@ -41,9 +41,6 @@ void tumbler_page_canvas_box(float* box);
 void tumbler_page_safe_area(float* insets);
 // The number in the address's ?seed= parameter, or 0.
 double tumbler_page_seed(void);
-// Calls back, in a task of its own, once the data folder holds what IndexedDB kept (or is known to
-// stay in memory).
-void tumbler_page_when_data_ready(void (*callback)(void*), void* arg);
 // Notes the time since navigation under that name, for the start-up figures of the debug hook.
 void tumbler_page_mark(const char* name);
 // The first frame is on the canvas: the page drops its loading note and notes the time.

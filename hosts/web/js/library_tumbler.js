@@ -242,12 +242,6 @@ mergeInto(LibraryManager.library, {
     return match ? Number(match[1]) : 0;
   },
 
-  tumbler_page_when_data_ready: function(callback, arg) {
-    var go = function() { {{{ makeDynCall('vi', 'callback') }}}(arg); };
-    if (Module['dataReady']) setTimeout(go, 0);
-    else (Module['onDataReady'] = Module['onDataReady'] || []).push(go);
-  },
-
   tumbler_page_mark: function(name) {
     (Module['marks'] = Module['marks'] || {})[UTF8ToString(name)] = performance.now();
   },

@@ -1,6 +1,5 @@
-// Runs before the program starts. The data folder is mounted on IndexedDB and filled from it while
-// the host makes its renderer; the game itself waits for it (tumbler_page_when_data_ready), so the world
-// starts with the saves, statistics and preferences of the last visit. Where IndexedDB
+// Runs before the program starts. The data folder is mounted on IndexedDB and filled from it first,
+// so the world starts with the saves, statistics and preferences of the last visit. Where IndexedDB
 // is missing or refuses to open, the folder stays in the page's memory: the game plays, forgets on
 // leaving, and the host tells it once (Module.storageProblems, read by tumbler_page_storage_problems).
 (Module['marks'] = Module['marks'] || {})['loader'] = performance.now();
@@ -54,14 +53,13 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   if (!idb) {
     Module['storageProblems'] |= 1 << 1;  // StorageProblem::NoIndexedDb
     Module['marks']['data'] = performance.now();
-    Module['dataReady'] = true;
     return;
   }
   FS.mount(IDBFS, {}, '/data');
+  addRunDependency('tumbler-data');
   var done = function() {
     Module['marks']['data'] = performance.now();
-    Module['dataReady'] = true;
-    (Module['onDataReady'] || []).splice(0).forEach(function(go) { setTimeout(go, 0); });
+    removeRunDependency('tumbler-data');
   };
   // Opened first on its own: emscripten's IDBFS reports a refused open as no error at all.
   var open = Module['tumblerOpenData'] || function(callback) { IDBFS.getDB('/data', callback); };
