@@ -4,43 +4,29 @@
 // leaving, and the host tells it once (Module.storageProblems, read by tumbler_page_storage_problems).
 (Module['marks'] = Module['marks'] || {})['loader'] = performance.now();
 Module['storageProblems'] = 0;
-// The WebGL2 context is asked for now, while the wasm still downloads and compiles and IndexedDB
-// opens: making it (the GPU process's side of it too) costs tens of ms that the start would otherwise
-// wait for. The host's own request later gets this same context; the attributes are the host's
-// (WebHost::Start), as a canvas keeps those of its first request.
+// The canvas takes its size and its WebGL2 context now, while the wasm still downloads and compiles:
+// making the context (the GPU process's side of it too) and sending the new, blank drawing buffer to
+// the screen (a readback of the whole canvas where the browser composites in software) cost the start
+// tens of ms each that it would otherwise wait for. The host finds the canvas at the size it wants
+// (WebHost::UpdateCanvas: the CSS box times the pixel ratio, at most 3) and gets this same context,
+// asked for with its own attributes (WebHost::Start), as a canvas keeps those of its first request.
 (function() {
   try {
     var surface = Module['canvas'];
-    if (surface && surface.getContext) {
-      surface.getContext('webgl2', {
-        alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
-        preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
-      });
-    }
+    if (!surface || !surface.getContext) return;
+    var ratio = Math.min(window.devicePixelRatio, 3);
+    if (!(ratio > 0)) ratio = 1;
+    var box = surface.getBoundingClientRect();
+    surface.width = Math.max(1, Math.round(Math.fround(box.width) * ratio));
+    surface.height = Math.max(1, Math.round(Math.fround(box.height) * ratio));
+    surface.getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
+    });
   } catch (e) {
     // The host asks again and reports a browser without WebGL2.
   }
 })();
-// IndexedDB is opened as soon as the loader has run, while the wasm still compiles: the folder is
-// filled from it before the program starts, and the open is most of that wait.
-Module['preInit'] = [].concat(Module['preInit'] || [], function() {
-  var idb = null;
-  try {
-    idb = typeof indexedDB !== 'undefined' ? indexedDB : null;
-  } catch (e) {
-  }
-  if (!idb) return;
-  var opened = null;
-  var waiting = [];
-  Module['tumblerOpenData'] = function(callback) {
-    if (opened) callback(opened[0], opened[1]);
-    else waiting.push(callback);
-  };
-  IDBFS.getDB('/data', function(err, db) {
-    opened = [err, db];
-    waiting.splice(0).forEach(function(callback) { callback(err, db); });
-  });
-});
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   Module['marks']['wasm'] = performance.now();
   FS.mkdir('/data');
@@ -62,8 +48,7 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
     removeRunDependency('tumbler-data');
   };
   // Opened first on its own: emscripten's IDBFS reports a refused open as no error at all.
-  var open = Module['tumblerOpenData'] || function(callback) { IDBFS.getDB('/data', callback); };
-  open(function(err, db) {
+  IDBFS.getDB('/data', function(err, db) {
     if (err || !db) {
       Module['storageProblems'] |= 1 << 2;  // StorageProblem::Refused
       done();
