@@ -182,7 +182,12 @@ void WebHost::UpdateCanvas() {
     ratio_ = ratio;
     width_ = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
     height_ = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
-    emscripten_set_canvas_element_size(kCanvas, width_, height_);
+    // The page may have sized it already; sizing it again, even to the same size, would clear the
+    // drawing buffer and send it to the screen once more.
+    int elementWidth = 0, elementHeight = 0;
+    emscripten_get_canvas_element_size(kCanvas, &elementWidth, &elementHeight);
+    if (elementWidth != width_ || elementHeight != height_)
+        emscripten_set_canvas_element_size(kCanvas, width_, height_);
     scale_ = cssWidth_ > 0.0f ? static_cast<float>(width_) / cssWidth_ : 1.0f;
     if (input_)
         input_->SetScale(scale_);

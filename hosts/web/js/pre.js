@@ -4,6 +4,29 @@
 // leaving, and the host tells it once (Module.storageProblems, read by tumbler_page_storage_problems).
 (Module['marks'] = Module['marks'] || {})['loader'] = performance.now();
 Module['storageProblems'] = 0;
+// The canvas takes its size and its WebGL2 context now, while the wasm still downloads and compiles:
+// making the context (the GPU process's side of it too) and sending the new, blank drawing buffer to
+// the screen (a readback of the whole canvas where the browser composites in software) cost the start
+// tens of ms each that it would otherwise wait for. The host finds the canvas at the size it wants
+// (WebHost::UpdateCanvas: the CSS box times the pixel ratio, at most 3) and gets this same context,
+// asked for with its own attributes (WebHost::Start), as a canvas keeps those of its first request.
+(function() {
+  try {
+    var surface = Module['canvas'];
+    if (!surface || !surface.getContext) return;
+    var ratio = Math.min(window.devicePixelRatio, 3);
+    if (!(ratio > 0)) ratio = 1;
+    var box = surface.getBoundingClientRect();
+    surface.width = Math.max(1, Math.round(Math.fround(box.width) * ratio));
+    surface.height = Math.max(1, Math.round(Math.fround(box.height) * ratio));
+    surface.getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
+    });
+  } catch (e) {
+    // The host asks again and reports a browser without WebGL2.
+  }
+})();
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   Module['marks']['wasm'] = performance.now();
   FS.mkdir('/data');
