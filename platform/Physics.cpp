@@ -389,17 +389,18 @@ bool Physics::CoarseReach(Group& g, const SlabRay& worldRay, float limit) const 
                 g.coarseMesh = nullptr;
             if (mesh == nullptr || mesh->Triangles().size() < 3)
                 continue;
-            // The members mostly share one mesh: its corner distance is kept with the group.
+            // Each member keeps its mesh's corner distance until the mesh is reshaped.
+            Link& l = links_[static_cast<std::size_t>(m)];
             const std::uint32_t shape = mesh->Version().positions;
-            if (mesh != g.reachMesh || shape != g.reachPositions) {
+            if (mesh != l.reachMesh || shape != l.reachPositions) {
                 const Bounds& lb = mesh->LocalBounds();
-                g.reachMesh = mesh;
-                g.reachPositions = shape;
-                g.reach = lb.Center().Length() + lb.Extents().Length();
+                l.reachMesh = mesh;
+                l.reachPositions = shape;
+                l.reach = lb.Center().Length() + lb.Extents().Length();
             }
             const Vec3 sc = c.Node().LocalScale();
             const float scale = std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
-            const float r = g.reach * scale * 1.001f + 1e-4f;
+            const float r = l.reach * scale * 1.001f + 1e-4f;
             const SceneNode& node = c.Node();
             const Vec3 p = node.LocalPosition();
             const Vec3 a{p.x - r, p.y - r, p.z - r}, b{p.x + r, p.y + r, p.z + r};

@@ -109,10 +109,6 @@ private:
         std::uint32_t coarseLayout = 0, coarseTransform = 0, coarseMeshes = 0;
         bool coarseCastable = false;
         const Mesh* coarseMesh = nullptr;  // the one mesh all members use, if they do
-        // The distance of a mesh's farthest box corner from its origin, for the last mesh met.
-        const Mesh* reachMesh = nullptr;
-        std::uint32_t reachPositions = 0;
-        float reach = 0.0f;
         Vec3 coarseCenter{}, coarseExtents{};
     };
     struct Link {
@@ -122,6 +118,10 @@ private:
         const Mesh* mesh = nullptr;
         std::uint32_t positions = 0, triangles = 0;
         Vec3 center{}, extents{};
+        // The distance of the mesh's farthest box corner from its origin, for the loose box.
+        const Mesh* reachMesh = nullptr;
+        std::uint32_t reachPositions = 0;
+        float reach = 0.0f;
     };
     // Links a registered collider into the group of its node's parent (or leaves it loose).
     void Join(std::size_t slot);
