@@ -429,7 +429,8 @@ bool Physics::CoarseReach(Group& g, const SlabRay& worldRay, float limit) const 
                              : MeshStamp(g);
         g.coarse = true;
     }
-    return g.coarseCastable && RayHitsBox(worldRay, g.coarseCenter, g.coarseExtents, limit);
+    float enter = 0.0f;
+    return g.coarseCastable && RayHitsBox(worldRay, g.coarseCenter, g.coarseExtents, limit, enter);
 }
 
 bool Physics::RefreshInverse(Group& g) const {
