@@ -12,18 +12,6 @@
 
 namespace tumbler {
 
-namespace {
-
-// Barycentric slack, so a ray down the seam between two triangles (or two bits of a ring whose
-// vertices went through different transforms) cannot slip through both.
-constexpr float kEdgeSlack = 1e-5f;
-
-float Determinant3(const Mat4& m) {
-    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
-           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
-           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
-}
-
 // A ray prepared for slab tests: the reciprocal direction is worked out once per cast, and an axis
 // the ray runs parallel to is flagged, so no slab ever computes 0 x infinity.
 struct SlabRay {
@@ -38,6 +26,18 @@ struct SlabRay {
         inv = {prep(d.x, flat[0]), prep(d.y, flat[1]), prep(d.z, flat[2])};
     }
 };
+
+namespace {
+
+// Barycentric slack, so a ray down the seam between two triangles (or two bits of a ring whose
+// vertices went through different transforms) cannot slip through both.
+constexpr float kEdgeSlack = 1e-5f;
+
+float Determinant3(const Mat4& m) {
+    return m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+           m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+           m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+}
 
 // True when the ray enters the box (centre, half extents) before limit, with where it enters (0 for
 // a ray that starts inside). Padded a little so that flat meshes and hits on a face survive rounding.
@@ -189,6 +189,7 @@ void Physics::Join(std::size_t slot) {
         Group& g = groups_[static_cast<std::size_t>(group)];
         ++g.members;
         g.stale = true;
+        g.coarse = false;
     }
     std::int32_t& head = HeadOf(group);
     Link& l = links_[slot];
@@ -213,6 +214,7 @@ void Physics::Leave(std::size_t slot) {
     const auto gi = static_cast<std::size_t>(l.group);
     Group& g = groups_[gi];
     g.stale = true;
+    g.coarse = false;
     if (--g.members > 0)
         return;
     // The last member left: the group goes, the last group takes its place.
@@ -351,6 +353,84 @@ bool Physics::RefreshBoxes(Group& g) const {
         g.framed = false;
     }
     return rebuild;
+}
+
+std::uint32_t Physics::MeshStamp(const Group& g) const {
+    std::uint32_t stamp = 0;
+    for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
+        if (const Mesh* mesh = colliders_[static_cast<std::size_t>(m)]->mesh.get())
+            stamp += mesh->Version().positions + mesh->Version().triangles;
+    }
+    return stamp;
+}
+
+bool Physics::CoarseReach(Group& g, const SlabRay& worldRay, float limit) const {
+    const SceneNode& parent = *g.parent;
+    // A member given another mesh is regrouped, which drops the box: only reshapes are looked for,
+    // with one look when the members share their mesh.
+    const bool holds = g.coarse && g.coarseLayout == parent.ChildLayoutVersion() &&
+                       g.coarseTransform == parent.TransformVersion() &&
+                       g.coarseMeshes == (g.coarseMesh != nullptr ? g.coarseMesh->Version().positions +
+                                                                        g.coarseMesh->Version().triangles
+                                                                  : MeshStamp(g));
+    if (!holds) {
+        const Mat4& toWorld = parent.LocalToWorld();
+        // Whatever a member's turn, its mesh's box stays within the sphere around the member's
+        // position whose radius is the farthest corner's distance times the largest scale. The
+        // radius is widened by far more than the rounding of the exact boxes, so nothing the exact
+        // boxes let through is left out here.
+        g.coarseCastable = false;
+        g.coarseMesh = colliders_[static_cast<std::size_t>(g.first)]->mesh.get();
+        Vec3 lo{}, hi{};
+        for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
+            const MeshCollider& c = *colliders_[static_cast<std::size_t>(m)];
+            const Mesh* mesh = c.mesh.get();
+            if (mesh != g.coarseMesh)
+                g.coarseMesh = nullptr;
+            if (mesh == nullptr || mesh->Triangles().size() < 3)
+                continue;
+            // Each member keeps its mesh's corner distance until the mesh is reshaped.
+            Link& l = links_[static_cast<std::size_t>(m)];
+            const std::uint32_t shape = mesh->Version().positions;
+            if (mesh != l.reachMesh || shape != l.reachPositions) {
+                const Bounds& lb = mesh->LocalBounds();
+                l.reachMesh = mesh;
+                l.reachPositions = shape;
+                l.reach = lb.Center().Length() + lb.Extents().Length();
+            }
+            const Vec3 sc = c.Node().LocalScale();
+            const float scale = std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+            const float r = l.reach * scale * 1.001f + 1e-4f;
+            const SceneNode& node = c.Node();
+            const Vec3 p = node.LocalPosition();
+            const Vec3 a{p.x - r, p.y - r, p.z - r}, b{p.x + r, p.y + r, p.z + r};
+            if (!g.coarseCastable) {
+                lo = a;
+                hi = b;
+            } else {
+                lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+                hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+            }
+            g.coarseCastable = true;
+        }
+        if (g.coarseCastable) {
+            WorldBox(toWorld, Bounds{lo, hi}, g.coarseCenter, g.coarseExtents);
+            // The world box's own rounding, widened the same way.
+            const float big = std::max({std::fabs(g.coarseCenter.x), std::fabs(g.coarseCenter.y),
+                                        std::fabs(g.coarseCenter.z), g.coarseExtents.x, g.coarseExtents.y,
+                                        g.coarseExtents.z});
+            const float pad = 1e-3f * big + 1e-4f;
+            g.coarseExtents = {g.coarseExtents.x + pad, g.coarseExtents.y + pad, g.coarseExtents.z + pad};
+        }
+        g.coarseLayout = parent.ChildLayoutVersion();
+        g.coarseTransform = parent.TransformVersion();
+        g.coarseMeshes = g.coarseMesh != nullptr
+                             ? g.coarseMesh->Version().positions + g.coarseMesh->Version().triangles
+                             : MeshStamp(g);
+        g.coarse = true;
+    }
+    float enter = 0.0f;
+    return g.coarseCastable && RayHitsBox(worldRay, g.coarseCenter, g.coarseExtents, limit, enter);
 }
 
 bool Physics::RefreshInverse(Group& g) const {
@@ -502,6 +582,10 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
                 candidates_.push_back({enter, static_cast<std::int32_t>(gi)});
             continue;
         }
+        // Members moved since their boxes were made: a cheap look first, whether the ray can reach
+        // them at all. The pieces of a slice flying apart move every frame, mostly out of reach.
+        if (g.layout != g.parent->ChildLayoutVersion() && !CoarseReach(g, cast.worldRay, limit))
+            continue;
         if (!Refresh(g)) {
             addLoose(g.first);  // a collapsed parent: its members one by one, as lone colliders
             continue;

@@ -13,6 +13,7 @@ namespace tumbler {
 
 class Mesh;
 class SceneNode;
+struct SlabRay;
 class MeshCollider;
 class World;
 
@@ -100,6 +101,15 @@ private:
         Vec3 framedPosition{}, framedScale{};
         Quat framedRotation{};
         Vec3 frameCenter{}, frameExtents{};
+        // For a group whose members move every frame (the pieces of a slice flying apart): a loose
+        // world box around them, a sphere per member, made without the members' matrices. A cast
+        // that misses it skips the group, so the exact boxes are made only when a ray can reach
+        // the pieces. It holds while the layout, the parent's placement and the meshes stay.
+        bool coarse = false;
+        std::uint32_t coarseLayout = 0, coarseTransform = 0, coarseMeshes = 0;
+        bool coarseCastable = false;
+        const Mesh* coarseMesh = nullptr;  // the one mesh all members use, if they do
+        Vec3 coarseCenter{}, coarseExtents{};
     };
     struct Link {
         std::int32_t group = -1;  // -1: loose
@@ -108,6 +118,10 @@ private:
         const Mesh* mesh = nullptr;
         std::uint32_t positions = 0, triangles = 0;
         Vec3 center{}, extents{};
+        // The distance of the mesh's farthest box corner from its origin, for the loose box.
+        const Mesh* reachMesh = nullptr;
+        std::uint32_t reachPositions = 0;
+        float reach = 0.0f;
     };
     // Links a registered collider into the group of its node's parent (or leaves it loose).
     void Join(std::size_t slot);
@@ -116,6 +130,10 @@ private:
     bool Refresh(Group& g) const;
     // The boxes in the parent's space alone; true when they were made anew.
     bool RefreshBoxes(Group& g) const;
+    // False when the ray cannot reach any member of a group whose exact boxes are out of date.
+    bool CoarseReach(Group& g, const SlabRay& worldRay, float limit) const;
+    // The mesh versions of a group's members, added up: they only ever grow.
+    std::uint32_t MeshStamp(const Group& g) const;
     // The box in the grandparent's space, from the parent's local placement.
     void RefreshFramed(Group& g) const;
     // The parent's inverse and the world box, when the parent moved or the boxes were made anew.

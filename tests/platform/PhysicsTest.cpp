@@ -457,6 +457,87 @@ TEST_F(PhysicsTest, GroupedCollidersHitExactlyAsLoneOnesDo) {
     EXPECT_GT(hits, 50);
 }
 
+// The pieces of a slice flying apart move, turn and shrink under a root that stays: a cast first
+// asks whether it can reach them at all, which must never hide a piece a lone collider would show,
+// nor miss a reshaped mesh while nothing moves.
+TEST_F(PhysicsTest, PiecesFlyingApartHitExactlyAsLoneOnesDo) {
+    World loose;
+    Physics& lonePhysics = loose.Service<Physics>();
+    SceneNode& slice = world.CreateNode("slice");
+    slice.SetLocalPosition({0, -3, 0});
+    slice.SetLocalEulerAngles({0, 20, 0});
+    auto wide = Square();
+    std::vector<SceneNode*> pieces, twins;
+    std::vector<MeshCollider*> grouped, lone;
+    for (int k = 0; k < 8; ++k) {
+        // One piece has a mesh of its own, far from its origin, reshaped in flight.
+        auto mesh = k == 3 ? wide : square;
+        SceneNode& piece = world.CreateNode("piece", &slice);
+        piece.SetLocalPosition(RotateAboutY({0, 0, 2}, 45.0f * static_cast<float>(k)));
+        pieces.push_back(&piece);
+        grouped.push_back(&piece.AddComponent<MeshCollider>(mesh));
+        SceneNode& twin = loose.CreateNode("twin");
+        twins.push_back(&twin);
+        lone.push_back(&twin.AddComponent<MeshCollider>(mesh));
+    }
+    const auto twinsFollow = [&] {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Mat4& m = pieces[k]->LocalToWorld();
+            twins[k]->SetLocalPlacement({m.At(0, 3), m.At(1, 3), m.At(2, 3)}, pieces[k]->Rotation(),
+                                        pieces[k]->LocalScale());
+        }
+    };
+    Random rng(11);
+    int hits = 0, misses = 0;
+    const auto castAlike = [&](Vec3 from, Vec3 dir, int frame) {
+        RaycastHit g, l;
+        const bool gh = physics.Raycast(from, dir, 30.0f, g);
+        ASSERT_EQ(gh, lonePhysics.Raycast(from, dir, 30.0f, l)) << "frame " << frame;
+        if (!gh) {
+            ++misses;
+            return;
+        }
+        ++hits;
+        const auto at = [](const std::vector<MeshCollider*>& v, const MeshCollider* c) {
+            return std::find(v.begin(), v.end(), c) - v.begin();
+        };
+        ASSERT_EQ(at(grouped, g.collider), at(lone, l.collider)) << "frame " << frame;
+        ASSERT_NEAR(g.distance, l.distance, 1e-4f) << "frame " << frame;
+    };
+    const auto fly = [&](int frame) {
+        const float t = static_cast<float>(frame % 60) / 60.0f;
+        const float s = 1.0f - t;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const auto kf = static_cast<float>(k);
+            const Vec3 out = RotateAboutY({0, 0, 2.0f + 6.0f * t}, 45.0f * kf);
+            pieces[k]->SetLocalPlacement({out.x, (0.1f * kf - 0.3f) * t * 10.0f, out.z},
+                                         Quat::Euler(300.0f * t, 40.0f * kf, 100.0f * t),
+                                         {s, s * (k == 5 ? -1.0f : 1.0f), s});
+        }
+        twinsFollow();
+    };
+    // One ray a frame, so that each is the first to find the pieces moved: at a piece, near its
+    // edge or just past it, down or from anywhere around it.
+    for (int frame = 0; frame < 600; ++frame) {
+        fly(frame);
+        const Vec3 target = pieces[static_cast<std::size_t>(frame) % pieces.size()]->Position() +
+                            Vec3{rng.Range(-1.5f, 1.5f), rng.Range(-0.5f, 0.5f), rng.Range(-1.5f, 1.5f)};
+        const Vec3 from = frame % 2 == 0 ? target + Vec3{0, 5, 0} : target + rng.OnUnitSphere() * 5.0f;
+        castAlike(from, (target - from).Normalized(), frame);
+    }
+    // Nothing moves after a ray that passed far from the pieces; the lone piece's mesh then grows
+    // far out from its origin, where the next ray looks.
+    fly(10);
+    castAlike({40, 5, 40}, Vec3::Down(), -1);
+    const std::vector<Vec3> far{{6, 0, -1}, {9, 0, -1}, {9, 0, 1}, {6, 0, 1}};
+    wide->SetPositions(far);
+    const int before = hits;
+    castAlike(pieces[3]->TransformPoint({7.5f, 0, 0}) + Vec3{0, 5, 0}, Vec3::Down(), -2);
+    EXPECT_EQ(hits, before + 1);
+    EXPECT_GT(hits, 50);
+    EXPECT_GT(misses, 200);
+}
+
 TEST_F(PhysicsTest, AClonedColliderSharesTheMeshAndRegisters) {
     MeshCollider& original = AddSquare("template", {0, 0, 0});
     SceneNode& copy = world.Clone(original.Node());
