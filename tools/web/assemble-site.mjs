@@ -24,14 +24,11 @@ function option(name) {
 async function minified(source) {
   let terser;
   try {
+    // Debian keeps terser and the modules it needs in /usr/share/nodejs, which NODE_PATH names.
     terser = createRequire(import.meta.url)('terser');
-  } catch {
-    try {
-      terser = createRequire('/usr/share/nodejs/')('terser');
-    } catch {
-      console.error('assemble-site: terser is missing (Debian package node-terser)');
-      process.exit(1);
-    }
+  } catch (e) {
+    console.error(`assemble-site: terser is missing (Debian package node-terser, NODE_PATH=/usr/share/nodejs): ${e.message}`);
+    process.exit(1);
   }
   const result = await terser.minify(source, { ecma: 2017, compress: { passes: 2 }, mangle: true, format: { comments: false } });
   return result.code;
