@@ -19,8 +19,8 @@ function option(name) {
 }
 
 // The loader as emscripten leaves it without the closure compiler has only its white space taken out;
-// terser (Debian's node-terser) also shortens its local names and folds its constants, a sixth less
-// to download. Names the page or the wasm reach it by are properties and strings, which it leaves be.
+// terser (Debian's node-terser) also shortens its names and folds its constants, a fifth less to
+// download. Names the page or the wasm reach it by are properties and strings, which it leaves be.
 async function minified(source) {
   let terser;
   try {
@@ -30,7 +30,16 @@ async function minified(source) {
     console.error(`assemble-site: terser is missing (Debian package node-terser, NODE_PATH=/usr/share/nodejs): ${e.message}`);
     process.exit(1);
   }
-  const result = await terser.minify(source, { ecma: 2017, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+  // Its top level is the page's own script scope, so its names are shortened too, all but `Module`,
+  // which the page sets before the loader runs; nothing else outside the loader names them (the page's
+  // hooks are properties: tumblerDebug, Module["..."]).
+  const result = await terser.minify(source, {
+    ecma: 2017,
+    toplevel: true,
+    compress: { passes: 2, top_retain: ['Module'] },
+    mangle: { reserved: ['Module'] },
+    format: { comments: false },
+  });
   return result.code;
 }
 
