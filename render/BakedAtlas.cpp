@@ -37,8 +37,12 @@ void RestorePixels(const unsigned char* residuals, int width, int height, unsign
 void DecodeAtlas(const BakedAtlas& baked, GlyphBake& out) {
     out.width = baked.width;
     out.height = baked.height;
-    out.pixels.resize(static_cast<std::size_t>(baked.width) * static_cast<std::size_t>(baked.height));
-    RestorePixels(baked.residuals, baked.width, baked.height, out.pixels.data());
+    const std::size_t count = static_cast<std::size_t>(baked.width) * static_cast<std::size_t>(baked.height);
+    out.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        out.pixels[i] = static_cast<unsigned char>(baked.residuals[i] ^ kResidualBias);
+    // In place: each pixel's prediction reads only pixels already restored.
+    RestorePixels(out.pixels.data(), baked.width, baked.height, out.pixels.data());
     out.first = baked.first;
     out.glyphs.assign(baked.glyphs, baked.glyphs + baked.glyphCount);
     out.kerning.assign(baked.kerning, baked.kerning + baked.kernCount);

@@ -10,7 +10,7 @@ namespace tumbler {
 
 struct BakedAtlas {
     int width, height;
-    const unsigned char* residuals;  // width x height
+    const unsigned char* residuals;  // width x height, each stored as residual ^ kResidualBias
     char32_t first;
     int glyphCount;
     const GlyphAtlas::Glyph* glyphs;
@@ -18,6 +18,11 @@ struct BakedAtlas {
     const GlyphBake::Kern* kerning;
     float ascent, descent, lineHeight;
 };
+
+// The residuals are stored with their top bit flipped: a zero residual (most of the atlas) becomes 128,
+// so the array has no runs of zeros for the wasm optimiser to split into hundreds of little data
+// segments, each with its own header and each a break in what the download's compression sees.
+inline constexpr unsigned char kResidualBias = 0x80;
 
 // Defined by the source that the build step writes.
 const BakedAtlas& CompiledAtlas();

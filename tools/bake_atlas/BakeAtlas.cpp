@@ -39,7 +39,7 @@ bool Write(const std::string& path, const tumbler::GlyphBake& bake) {
     std::fprintf(f, "#include \"render/BakedAtlas.h\"\n\nnamespace tumbler {\n\nnamespace {\n\n");
     std::fprintf(f, "const unsigned char kResiduals[] = {\n");
     for (std::size_t i = 0; i < residuals.size(); ++i)
-        std::fprintf(f, "%u,%s", residuals[i], i % 32 == 31 ? "\n" : "");
+        std::fprintf(f, "%u,%s", static_cast<unsigned>(residuals[i] ^ tumbler::kResidualBias), i % 32 == 31 ? "\n" : "");
     std::fprintf(f, "};\n\nconst GlyphAtlas::Glyph kGlyphs[] = {\n");
     for (const tumbler::GlyphAtlas::Glyph& g : bake.glyphs) {
         std::fprintf(f, "    {%s, %s, %s, %s, %s, %s, %s, %s, %s, %s},\n", Float(g.u0).c_str(), Float(g.v0).c_str(),

@@ -4,6 +4,7 @@
 // offline and a version taken from their contents.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { drawIcon } from './icon.mjs';
 import { encodePng } from './png.mjs';
@@ -17,13 +18,39 @@ function option(name) {
   return process.argv[i + 1];
 }
 
+// The loader as emscripten leaves it without the closure compiler has only its white space taken out;
+// terser (Debian's node-terser) also shortens its names and folds its constants, a fifth less to
+// download. Names the page or the wasm reach it by are properties and strings, which it leaves be.
+async function minified(source) {
+  let terser;
+  try {
+    // Debian keeps terser and the modules it needs in /usr/share/nodejs, which NODE_PATH names.
+    terser = createRequire(import.meta.url)('terser');
+  } catch (e) {
+    console.error(`assemble-site: terser is missing (Debian package node-terser, NODE_PATH=/usr/share/nodejs): ${e.message}`);
+    process.exit(1);
+  }
+  // Its top level is the page's own script scope, so its names are shortened too, all but `Module`,
+  // which the page sets before the loader runs; nothing else outside the loader names them (the page's
+  // hooks are properties: tumblerDebug, Module["..."]).
+  const result = await terser.minify(source, {
+    ecma: 2017,
+    toplevel: true,
+    compress: { passes: 2, top_retain: ['Module'] },
+    mangle: { reserved: ['Module'] },
+    format: { comments: false },
+  });
+  return result.code;
+}
+
 const app = option('--app');
 const page = option('--page');
 const out = option('--out');
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(join(out, 'icons'), { recursive: true });
-for (const f of ['tumbler.js', 'tumbler.wasm']) copyFileSync(join(app, f), join(out, f));
+copyFileSync(join(app, 'tumbler.wasm'), join(out, 'tumbler.wasm'));
+writeFileSync(join(out, 'tumbler.js'), await minified(readFileSync(join(app, 'tumbler.js'), 'utf8')));
 for (const f of ['index.html', 'manifest.webmanifest']) copyFileSync(join(page, f), join(out, f));
 for (const size of [192, 512]) {
   writeFileSync(join(out, 'icons', `icon-${size}.png`), encodePng(size, size, drawIcon(size)));

@@ -15,6 +15,7 @@ for tool in emcc node npm chromium; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -f /usr/share/nodejs/acorn/package.json ] || missing+=(node-acorn)
+[ -f /usr/share/nodejs/terser/package.json ] || missing+=(node-terser)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "measure: missing ${missing[*]}; ./setup.sh test installs them" >&2
   exit 1

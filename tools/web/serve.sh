@@ -11,8 +11,9 @@ for tool in emcc node; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 [ -f /usr/share/nodejs/acorn/package.json ] || missing+=(node-acorn)
+[ -f /usr/share/nodejs/terser/package.json ] || missing+=(node-terser)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "serve: missing ${missing[*]}; install the Debian packages emscripten node-acorn nodejs" >&2
+  echo "serve: missing ${missing[*]}; install the Debian packages emscripten node-acorn node-terser nodejs" >&2
   echo "       (./setup.sh test installs them with everything else)" >&2
   exit 1
 fi
