@@ -187,5 +187,45 @@ TEST_F(RealSceneRenderTest, AFrameOfTheGameStaysWithinTheDrawCallBudget) {
     EXPECT_GT(renderer_->LastFrame().meshesDrawn, 50);
 }
 
+TEST_F(RealSceneRenderTest, ThePostPassSmoothsTheEdgesAndLeavesFlatPixelsAsTheyAre) {
+    Play(90);
+    RendererOptions plain;
+    plain.offscreenSamples = 0;
+    RendererOptions smoothed = plain;
+    smoothed.antialiasing = Antialiasing::PostPass;
+    auto unsmoothed = Renderer::Create(world_.Logger(), plain);
+    auto post = Renderer::Create(world_.Logger(), smoothed);
+    ASSERT_NE(unsmoothed, nullptr);
+    ASSERT_NE(post, nullptr);
+    std::vector<std::uint8_t> before, after;
+    ASSERT_TRUE(unsmoothed->RenderToPixels(world_, kWidth, kHeight, before));
+    ASSERT_TRUE(post->RenderToPixels(world_, kWidth, kHeight, after));
+    ASSERT_EQ(before.size(), after.size());
+    // The edges are found and marked by one draw and smoothed by another.
+    EXPECT_EQ(post->LastFrame().drawCalls, unsmoothed->LastFrame().drawCalls + 2);
+    int flat = 0, flatKept = 0, edge = 0, edgeChanged = 0;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            const test::Rgb centre = test::PixelAt(before, kWidth, x, y);
+            bool same = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    same = same && test::Near(test::PixelAt(before, kWidth, x + dx, y + dy), centre, 0);
+            const bool kept = test::Near(test::PixelAt(after, kWidth, x, y), centre, 0);
+            if (same) {
+                ++flat;
+                flatKept += kept ? 1 : 0;
+            } else {
+                ++edge;
+                edgeChanged += kept ? 0 : 1;
+            }
+        }
+    }
+    ASSERT_GT(flat, kWidth * kHeight / 2);
+    ASSERT_GT(edge, 500);
+    EXPECT_EQ(flatKept, flat) << "a pixel with nothing around it to blend stays as it was";
+    EXPECT_GT(edgeChanged, edge / 10) << "the silhouettes are smoothed";
+}
+
 }  // namespace
 }  // namespace tumbler
