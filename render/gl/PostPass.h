@@ -2,8 +2,7 @@
 // Lays the scene's picture (a texture) over the bound framebuffer with its silhouettes smoothed by a
 // fast approximate antialiasing pass: what a software rasteriser can afford where 4x multisampling
 // would shade and resolve four samples a pixel. Built on first use, so a frame that never asks for it
-// compiles nothing. Where the target has a depth buffer, a cheap first draw marks the pixels on an
-// edge and the full pass runs on those alone (see the shader); the depth buffer is left cleared.
+// compiles nothing.
 
 #include "render/gl/ShaderProgram.h"
 
@@ -19,14 +18,13 @@ public:
     PostPass& operator=(const PostPass&) = delete;
 
     // Draws over the whole viewport, which is width x height pixels of the texture; false when the
-    // program cannot be built (the log says why). Returns the draw calls made through `calls`.
-    bool Draw(unsigned texture, int width, int height, int& calls);
+    // program cannot be built (the log says why).
+    bool Draw(unsigned texture, int width, int height);
 
 private:
     Log& log_;
     ShaderProgram program_;
-    ShaderProgram marker_;
-    int scene_ = -1, texel_ = -1, markerScene_ = -1;
+    int scene_ = -1, texel_ = -1;
     unsigned vao_ = 0;
     bool tried_ = false;
 };

@@ -174,10 +174,9 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
     if (!post_)
         post_ = std::make_unique<PostPass>(log_);
     // Without its program the pass falls back to laying the picture over as it is.
-    int passCalls = 0;
-    const bool passDrawn =
-        scaled && smoothed && post_->Draw(scene_->Texture(), sceneWidth, sceneHeight, passCalls);
-    stats_.drawCalls += passCalls;
+    const bool passDrawn = scaled && smoothed && post_->Draw(scene_->Texture(), sceneWidth, sceneHeight);
+    if (passDrawn)
+        ++stats_.drawCalls;
     if (scaled && !passDrawn)
         ui_->AddUnderlay(static_cast<float>(frame.screenWidth), static_cast<float>(frame.screenHeight),
                          scene_->Texture());

@@ -174,13 +174,6 @@ void main() {
 // pass. The luminance of four diagonal neighbours gives the edge's direction; two and then four
 // samples along it blend across the step, and the wider blend is kept unless it leaves the range of
 // the neighbourhood (a thin feature it would smear). A full-screen triangle from the vertex number.
-//
-// Drawn twice. With MARK_EDGES defined it lays every pixel over as it is and leaves in the depth
-// buffer which pixels hold an edge (far) and which need nothing more (near). The full pass is then
-// drawn in front of the marked ones only: a software rasteriser runs both sides of a branch, but it
-// skips the whole shader for a block of pixels that fails an early depth test, and most blocks hold no
-// edge. Both draws make the same test, so a pixel the first leaves alone the second would have left
-// alone as well.
 inline constexpr std::string_view kPostVertex = R"(
 out vec2 v_uv;
 void main() {
@@ -209,16 +202,10 @@ void main() {
     float lm = Luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
-#ifdef MARK_EDGES
-    o_color = vec4(m, 1.0);
-    gl_FragDepth = hi - lo < max(0.0312, hi * 0.125) ? 0.0 : 1.0;
-    return;
-#else
     if (hi - lo < max(0.0312, hi * 0.125)) {
         o_color = vec4(m, 1.0);
         return;
     }
-#endif
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);

@@ -201,8 +201,8 @@ TEST_F(RealSceneRenderTest, ThePostPassSmoothsTheEdgesAndLeavesFlatPixelsAsTheyA
     ASSERT_TRUE(unsmoothed->RenderToPixels(world_, kWidth, kHeight, before));
     ASSERT_TRUE(post->RenderToPixels(world_, kWidth, kHeight, after));
     ASSERT_EQ(before.size(), after.size());
-    // The edges are found and marked by one draw and smoothed by another.
-    EXPECT_EQ(post->LastFrame().drawCalls, unsmoothed->LastFrame().drawCalls + 2);
+    // One more draw: the pass over the whole frame.
+    EXPECT_EQ(post->LastFrame().drawCalls, unsmoothed->LastFrame().drawCalls + 1);
     int flat = 0, flatKept = 0, edge = 0, edgeChanged = 0;
     for (int y = 1; y + 1 < kHeight; ++y) {
         for (int x = 1; x + 1 < kWidth; ++x) {
