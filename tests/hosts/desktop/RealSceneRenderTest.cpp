@@ -187,5 +187,47 @@ TEST_F(RealSceneRenderTest, AFrameOfTheGameStaysWithinTheDrawCallBudget) {
     EXPECT_GT(renderer_->LastFrame().meshesDrawn, 50);
 }
 
+TEST_F(RealSceneRenderTest, ThePostPassSmoothsTheEdgesAndLeavesFlatPixelsAsTheyAre) {
+    Play(90);
+    RendererOptions plain;
+    plain.offscreenSamples = 0;
+    RendererOptions smoothed = plain;
+    smoothed.antialiasing = Antialiasing::PostPass;
+    auto unsmoothed = Renderer::Create(world_.Logger(), plain);
+    auto post = Renderer::Create(world_.Logger(), smoothed);
+    ASSERT_NE(unsmoothed, nullptr);
+    ASSERT_NE(post, nullptr);
+    std::vector<std::uint8_t> before, after;
+    ASSERT_TRUE(unsmoothed->RenderToPixels(world_, kWidth, kHeight, before));
+    ASSERT_TRUE(post->RenderToPixels(world_, kWidth, kHeight, after));
+    ASSERT_EQ(before.size(), after.size());
+    // One more draw: the pass over the whole frame.
+    EXPECT_EQ(post->LastFrame().drawCalls, unsmoothed->LastFrame().drawCalls + 1);
+    int flat = 0, flatKept = 0, edge = 0, edgeChanged = 0;
+    for (int y = 1; y + 1 < kHeight; ++y) {
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            const test::Rgb centre = test::PixelAt(before, kWidth, x, y);
+            bool same = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    same = same && test::Near(test::PixelAt(before, kWidth, x + dx, y + dy), centre, 2);
+            const bool kept = test::Near(test::PixelAt(after, kWidth, x, y), centre, 0);
+            if (same) {
+                ++flat;
+                flatKept += kept ? 1 : 0;
+            } else {
+                ++edge;
+                edgeChanged += kept ? 0 : 1;
+            }
+        }
+    }
+    ASSERT_GT(flat, kWidth * kHeight / 2) << "the backdrop's gradient steps a level at a time";
+    ASSERT_GT(edge, 500);
+    // Far below the pass's threshold: such a pixel stays as it was (a few under the labels may not,
+    // where the scene beneath the text had an edge).
+    EXPECT_GT(flatKept, flat - flat / 200) << "of " << flat;
+    EXPECT_GT(edgeChanged, edge / 10) << "the silhouettes are smoothed: " << edgeChanged << " of " << edge;
+}
+
 }  // namespace
 }  // namespace tumbler
