@@ -18,9 +18,9 @@
 #include "platform/HeadlessAnalytics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
-#include "tools/demo/DemoScene.h"
 #include "scene/GameScene.h"
 #include "scene/content/ContentLoader.h"
+#include "tools/demo/DemoScene.h"
 
 namespace tumbler {
 
@@ -76,7 +76,8 @@ bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string&
                 extra.theme = rest[++i];
             } else if (a == "--scheme" && hasValue) {
                 extra.scheme = rest[++i];
-                if (std::all_of(extra.scheme.begin(), extra.scheme.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                if (std::all_of(extra.scheme.begin(), extra.scheme.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }))
                     extra.demoOptions.scheme = std::stoi(extra.scheme);
             } else if (a == "--pitch" && hasValue) {
                 extra.demoOptions.rigPitch = std::stof(rest[++i]);
@@ -215,7 +216,9 @@ int RunDesktop(const std::vector<std::string>& args) {
     std::optional<Replay> replay;
     if (!extra.replay.empty()) {
         if (script || extra.autoplay || extra.seed != 0) {
-            std::fprintf(stderr, "tumbler: --replay takes no --input, --autoplay or --seed: the replay decides the run\n");
+            std::fprintf(
+                stderr,
+                "tumbler: --replay takes no --input, --autoplay or --seed: the replay decides the run\n");
             return 2;
         }
         replay = LoadReplayArgument(extra.replay, error);
@@ -272,7 +275,8 @@ int RunDesktop(const std::vector<std::string>& args) {
         }
         std::shared_ptr<ScriptedInput> input;
         if (script || extra.autoplay) {
-            input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{}, extra.autoplay, seed);
+            input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{},
+                                                    extra.autoplay, seed);
         }
         PauseOnFocusLoss(*host, scene->uiRoot,
                          DesktopReplays::Record(*host, world, *scene, seed, fingerprint, input,

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/ReplayKeeper.h"
-#include "game/UiControlBinding.h"
 #include "game/Tumbler.h"
+#include "game/UiControlBinding.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/headless/ReplayInput.h"
 #include "hosts/headless/ScriptedInput.h"
@@ -70,8 +70,8 @@ void DesktopReplays::Play(DesktopHost& host, World& world, const GameScene& scen
         if (!*reported) {
             *reported = true;
             const Replay& r = playback->Recorded();
-            std::printf("Replay of game %u over: %d points (recorded with %d%s)\n", r.game, game->Points(), r.points,
-                        game->Points() == r.points ? ", the same" : ", NOT the same");
+            std::printf("Replay of game %u over: %d points (recorded with %d%s)\n", r.game, game->Points(),
+                        r.points, game->Points() == r.points ? ", the same" : ", NOT the same");
             std::fflush(stdout);
         }
         // The last frame stays on the screen until the window is closed.

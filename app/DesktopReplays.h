@@ -1,8 +1,8 @@
 #pragma once
 // Replays in the window. Every game the window plays is recorded and kept in the data folder; "Share
-// replay" in the pause menu (or the C key) prints the game's link and copies it to the clipboard. `tumbler --replay LINK-OR-FILE` plays
-// one back instead: the replay's steps and input, the viewer's pointer kept out of the world, and
-// the replayed score printed at the end.
+// replay" in the pause menu (or the C key) prints the game's link and copies it to the clipboard. `tumbler
+// --replay LINK-OR-FILE` plays one back instead: the replay's steps and input, the viewer's pointer kept out
+// of the world, and the replayed score printed at the end.
 
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,8 @@ public:
     // input of the recording, so the game's replay pauses where it paused.
     using Press = std::function<void(std::string_view name)>;
     static Press Record(DesktopHost& host, World& world, const GameScene& scene, std::uint64_t seed,
-                        std::uint32_t contentFingerprint, std::shared_ptr<ScriptedInput> scripted, bool fixedStep);
+                        std::uint32_t contentFingerprint, std::shared_ptr<ScriptedInput> scripted,
+                        bool fixedStep);
     static void Play(DesktopHost& host, World& world, const GameScene& scene, Replay replay);
 };
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
             rest.push_back(a);
         }
     }
-    if (headless) return tumbler::RunHeadless(rest, /*exitAtEnd=*/true);
+    if (headless)
+        return tumbler::RunHeadless(rest, /*exitAtEnd=*/true);
 #ifdef TUMBLER_WITH_DESKTOP
     return tumbler::RunDesktop(args);
 #else

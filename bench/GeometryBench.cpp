@@ -127,7 +127,9 @@ void BM_FrameWithSlicesFlying(benchmark::State& state) {
             const tumbler::Vec3 probe = tumbler::RotateAboutY({0.0f, 1.0f, -7.0f}, lead);
             tumbler::RaycastHit hit;
             hits += physics.Raycast(probe, tumbler::Vec3::Down(), 40.0f, hit) ? 1 : 0;
-            hits += physics.Raycast({probe.x, hit.point.y - 2.2f, probe.z}, tumbler::Vec3::Down(), 40.0f, hit) ? 1 : 0;
+            hits += physics.Raycast({probe.x, hit.point.y - 2.2f, probe.z}, tumbler::Vec3::Down(), 40.0f, hit)
+                        ? 1
+                        : 0;
         }
         tumbler::RaycastHit shadow;
         hits += physics.Raycast({0.0f, 1.0f, -7.0f}, tumbler::Vec3::Down(), 13.0f, shadow) ? 1 : 0;

@@ -35,7 +35,9 @@ const std::string& Shipped(int which) {
     return texts[which];
 }
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void BuildSlices(const Content& content) {
     World world;
@@ -44,10 +46,12 @@ void BuildSlices(const Content& content) {
     const ColorScheme& scheme = content.schemes.front().scheme;
     for (std::size_t i = 0; i < content.themes.size() && i < kThemesBuilt; ++i) {
         const SliceThemeDescription& theme = content.themes[i].theme;
-        HelixSlice& slice = HelixSliceGenerator::GenerateSlice(world, 2.0f, theme, material, material, scheme);
+        HelixSlice& slice =
+            HelixSliceGenerator::GenerateSlice(world, 2.0f, theme, material, material, scheme);
         Check(slice.Bits().size() == static_cast<std::size_t>(theme.SegmentsCount));
         for (const auto& bit : slice.Bits()) {
-            for (Vec3 p : bit->Mesh->Positions()) Check(Finite(p));
+            for (Vec3 p : bit->Mesh->Positions())
+                Check(Finite(p));
         }
     }
 }
@@ -55,7 +59,8 @@ void BuildSlices(const Content& content) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const int which = data[0] % 3;
     std::string texts[3] = {Shipped(0), Shipped(1), Shipped(2)};
     texts[which].assign(reinterpret_cast<const char*>(data + 1), size - 1);

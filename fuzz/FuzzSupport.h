@@ -19,7 +19,8 @@
 namespace tumbler::fuzz {
 
 inline void Check(bool ok) {
-    if (!ok) std::abort();
+    if (!ok)
+        std::abort();
 }
 
 // Under /dev/shm where there is one: the stores flush every write, and memory flushes fast.
@@ -27,10 +28,12 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         std::error_code ec;
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? "/dev/shm"
+                                               : std::filesystem::temp_directory_path();
         std::string pattern = (base / "tumbler-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
         Check(!path_.empty());
     }
     ~ScratchFolder() {
@@ -49,8 +52,10 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(path_, ec)) {
             const std::string name = entry.path().filename().string();
             bool known = name == Storage::kLockFileName;
-            for (std::string_view n : names) known = known || name == n;
-            if (!known) return false;
+            for (std::string_view n : names)
+                known = known || name == n;
+            if (!known)
+                return false;
         }
         return !ec;
     }
@@ -84,7 +89,8 @@ public:
 
     bool Mentions(std::string_view fragment) const {
         for (const std::string& line : lines_) {
-            if (line.find(fragment) != std::string::npos) return true;
+            if (line.find(fragment) != std::string::npos)
+                return true;
         }
         return false;
     }

@@ -25,7 +25,8 @@ bool NeedsName(ScriptAction::Kind kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t lineBreaks = 0;
-    for (char c : text) lineBreaks += c == '\n' ? 1 : 0;
+    for (char c : text)
+        lineBreaks += c == '\n' ? 1 : 0;
     const auto lines = static_cast<int>(lineBreaks + 1);
 
     ScriptError error;

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.DeleteKey(kMarker);
     });
     Check(!again);
-    const std::string last = Rewrite(folder, again, [&](PreferenceStore& store) { store.SetInt(kMarker, 1); });
+    const std::string last =
+        Rewrite(folder, again, [&](PreferenceStore& store) { store.SetInt(kMarker, 1); });
     Check(!again);
     Check(last == first);
     return 0;

@@ -33,8 +33,8 @@ void CheckDecoded(const std::optional<Replay>& replay, const ReplayDecodeError& 
     for (const ReplayEvent& e : replay->events) {
         Check(e.frame >= previous && e.frame < frames);
         previous = e.frame;
-        const bool named = e.kind == ReplayEvent::Kind::Press || e.kind == ReplayEvent::Kind::PointerOnControl ||
-                           e.kind == ReplayEvent::Kind::Key;
+        const bool named = e.kind == ReplayEvent::Kind::Press ||
+                           e.kind == ReplayEvent::Kind::PointerOnControl || e.kind == ReplayEvent::Kind::Key;
         Check(named ? Replay::IsNameAllowed(e.name) : e.name.empty());
     }
 }
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReplayDecodeError againError;
         const auto back = ReplayCodec::Decode(again, againError);
         Check(back.has_value() && *back == *replay);
-        const auto fromLink = ReplayCodec::FromLink(ReplayCodec::ToLink(*replay, kDefaultReplayPage), againError);
+        const auto fromLink =
+            ReplayCodec::FromLink(ReplayCodec::ToLink(*replay, kDefaultReplayPage), againError);
         Check(fromLink.has_value() && *fromLink == *replay);
     }
 

@@ -31,7 +31,8 @@ std::vector<StatsList> SceneLists() {
 
 void EmptyFirst(std::vector<StatsList>& lists, std::string_view id) {
     auto it = std::find_if(lists.begin(), lists.end(), [&](const StatsList& l) { return l.ListId == id; });
-    if (it != lists.end()) it->Reset();
+    if (it != lists.end())
+        it->Reset();
 }
 
 EasyStats& AddStats(World& world) {

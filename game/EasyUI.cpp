@@ -16,8 +16,8 @@
 #include "shell/EasyAudio.h"
 #include "shell/EasyHaptic.h"
 #include "shell/EasyInput.h"
-#include "tower/LookSettings.h"
 #include "shell/ReplaySharing.h"
+#include "tower/LookSettings.h"
 
 namespace tumbler {
 
@@ -41,7 +41,8 @@ std::string Shortest(float value) {
     std::array<char, 32> buffer{};
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buffer.data(), nullptr) == value) break;
+        if (std::strtof(buffer.data(), nullptr) == value)
+            break;
     }
     return std::string(buffer.data());
 #endif

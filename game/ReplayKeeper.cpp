@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/Tumbler.h"
+#include "platform/InputState.h"
 #include "platform/SceneNode.h"
 #include "platform/Storage.h"
-#include "platform/InputState.h"
 #include "platform/World.h"
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiControl.h"
@@ -51,11 +51,13 @@ void ReplayKeeper::AfterStep(float delta, const Tumbler& game) {
     lastEnded_ = recorder_.ReplayOf(gamesStarted_, game.Points());
     if (!lastEnded_) {
         if (!saidFull_)
-            world_.Logger().Write("Replay: the run is too long to record any further; later games are not kept");
+            world_.Logger().Write(
+                "Replay: the run is too long to record any further; later games are not kept");
         saidFull_ = true;
         return;
     }
-    if (keepFiles_ && !store_.Keep(*lastEnded_) && ReplayCodec::Encode(*lastEnded_).size() > Replay::kMaxBytes) {
+    if (keepFiles_ && !store_.Keep(*lastEnded_) &&
+        ReplayCodec::Encode(*lastEnded_).size() > Replay::kMaxBytes) {
         // Later games only add to the run: none of them would fit either.
         keepFiles_ = false;
     }

@@ -123,8 +123,9 @@ void Tumbler::ShowScoreCard() {
     if (m_gameOverScreen == nullptr || m_gameOverLabel == nullptr)
         return;
     const bool newBest = m_points > m_bestBeforeGame;
-    m_gameOverLabel->SetText("<size=34>GAME OVER\n<size=120>" + std::to_string(m_points) + "\n<size=44>" +
-                             (newBest ? std::string("NEW BEST!") : "BEST " + std::to_string(m_bestBeforeGame)));
+    m_gameOverLabel->SetText(
+        "<size=34>GAME OVER\n<size=120>" + std::to_string(m_points) + "\n<size=44>" +
+        (newBest ? std::string("NEW BEST!") : "BEST " + std::to_string(m_bestBeforeGame)));
     m_gameOverLabel->color = (newBest ? kNewBestColor : ColorF::White()).WithAlpha(0.0f);
     StartRoutine(FadeRoutine(m_gameOverScreen, 0.0f, 0.3f, kScoreCardDim));
     StartRoutine(FadeRoutine(&m_gameOverLabel->Node(), 0.0f, 0.3f, 1.0f));
@@ -172,7 +173,8 @@ void Tumbler::ColorSlices(const ColorScheme& scheme) {
 void Tumbler::ColorSlice(HelixSlice& slice, const ColorScheme& scheme, bool fever) {
     const bool bold = look::IsOn(GetWorld(), look::kBoldObstacles);
     const std::vector<Color8>& obstacle = bold ? look::BoldObstacleColors() : scheme.ObstacleColors;
-    const std::vector<Color8>& obstacleGlow = bold ? look::BoldObstacleGlowColors() : scheme.ObstacleGlowColors;
+    const std::vector<Color8>& obstacleGlow =
+        bold ? look::BoldObstacleGlowColors() : scheme.ObstacleGlowColors;
     slice.SetSrcColors(scheme.RegularColors, obstacle, scheme.RegularGlowColors, obstacleGlow, fever);
 }
 

@@ -110,7 +110,8 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
         // ended and a frame stays linear in the pieces.
         std::size_t next = 0;
         for (SceneNode* live : node.Children()) {
-            auto taken = std::find(children.begin() + static_cast<std::ptrdiff_t>(next), children.end(), live);
+            auto taken =
+                std::find(children.begin() + static_cast<std::ptrdiff_t>(next), children.end(), live);
             if (taken == children.end())
                 taken = std::find(children.begin(), children.end(), live);
             if (taken == children.end())

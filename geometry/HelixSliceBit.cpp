@@ -218,7 +218,8 @@ void HelixSliceBit::FillColors(tumbler::Mesh& mesh) {
         last[v] = t;
         const Color8 a = CurrentColors[v];
         const Color8 b = CurrentGlowColors[v];
-        DynamicGlowColors[v] = {Blend(a.r, b.r, t), Blend(a.g, b.g, t), Blend(a.b, b.b, t), Blend(a.a, b.a, t)};
+        DynamicGlowColors[v] = {Blend(a.r, b.r, t), Blend(a.g, b.g, t), Blend(a.b, b.b, t),
+                                Blend(a.a, b.a, t)};
     };
     if (m_distinctOf.size() == Points.size()) {
         for (std::size_t u = 0; u < m_distinctPoints.size(); ++u)

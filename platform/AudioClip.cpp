@@ -25,7 +25,10 @@ AudioClip::AudioClip(std::string_view name, std::vector<std::int16_t> samples, i
 
 AudioClip::AudioClip(std::string_view name, std::size_t sampleCount, int sampleRate,
                      std::shared_ptr<AudioStream> stream)
-    : name_(name), format_(Format::Float32), sampleRate_(sampleRate), streamedCount_(stream ? sampleCount : 0),
+    : name_(name),
+      format_(Format::Float32),
+      sampleRate_(sampleRate),
+      streamedCount_(stream ? sampleCount : 0),
       stream_(std::move(stream)) {
     length_ = LengthOf(streamedCount_, sampleRate_);
 }

@@ -28,7 +28,8 @@ public:
     AudioClip(std::string_view name, std::vector<float> samples, int sampleRate);
     AudioClip(std::string_view name, std::vector<std::int16_t> samples, int sampleRate);
     // A streamed clip of sampleCount float samples: it holds none; Read asks the stream.
-    AudioClip(std::string_view name, std::size_t sampleCount, int sampleRate, std::shared_ptr<AudioStream> stream);
+    AudioClip(std::string_view name, std::size_t sampleCount, int sampleRate,
+              std::shared_ptr<AudioStream> stream);
 
     const std::string& Name() const { return name_; }
     Format SampleFormat() const { return format_; }

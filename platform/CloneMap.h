@@ -21,13 +21,15 @@ public:
 
     template <class T>
     T* Remap(T* p) const {
-        if (p == nullptr) return nullptr;
+        if (p == nullptr)
+            return nullptr;
         if constexpr (std::is_same_v<std::remove_const_t<T>, SceneNode>) {
             auto it = nodes_.find(p);
             return it == nodes_.end() ? p : it->second;
         } else {
             auto it = components_.find(dynamic_cast<const void*>(p));
-            if (it == components_.end()) return p;
+            if (it == components_.end())
+                return p;
             T* mapped = dynamic_cast<T*>(it->second);
             return mapped != nullptr ? mapped : p;
         }

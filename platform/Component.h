@@ -80,16 +80,19 @@ private:
 template <class T>
 constexpr std::uint8_t HooksOf() {
     std::uint8_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= Component::kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= Component::kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        m |= Component::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        m |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        m |= Component::kLateUpdate;
     return m;
 }
 
 }  // namespace tumbler
 
 // Makes a component clonable by copy construction. Place inside the class body.
-#define TUMBLER_CLONABLE(Type)                                                 \
+#define TUMBLER_CLONABLE(Type)                                              \
     std::unique_ptr<::tumbler::Component> CloneComponent() const override { \
-        return std::make_unique<Type>(*this);                                 \
+        return std::make_unique<Type>(*this);                               \
     }

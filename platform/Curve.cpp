@@ -15,20 +15,27 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1) {
     return Curve({{t0, v0, slope, slope}, {t1, v1, slope, slope}});
 }
 
-Curve Curve::Constant(float value) { return Curve({{0.0f, value, 0.0f, 0.0f}}); }
+Curve Curve::Constant(float value) {
+    return Curve({{0.0f, value, 0.0f, 0.0f}});
+}
 
 float Curve::Evaluate(float t) const {
-    if (keys_.empty()) return 0.0f;
-    if (!(t > keys_.front().time)) return keys_.front().value;  // NaN holds the first value too
-    if (t >= keys_.back().time) return keys_.back().value;
+    if (keys_.empty())
+        return 0.0f;
+    if (!(t > keys_.front().time))
+        return keys_.front().value;  // NaN holds the first value too
+    if (t >= keys_.back().time)
+        return keys_.back().value;
     auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
                                [](float x, const CurveKey& k) { return x < k.time; });
     const CurveKey& b = *it;
     const CurveKey& a = *(it - 1);
     float dt = b.time - a.time;
-    if (dt <= 0.0f) return b.value;
+    if (dt <= 0.0f)
+        return b.value;
     // An infinite tangent means a step: hold the left key's value up to the next key.
-    if (std::isinf(a.outTangent) || std::isinf(b.inTangent)) return a.value;
+    if (std::isinf(a.outTangent) || std::isinf(b.inTangent))
+        return a.value;
     float s = (t - a.time) / dt;
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;

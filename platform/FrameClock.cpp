@@ -5,7 +5,8 @@
 namespace tumbler {
 
 void FrameClock::BeginFrame(float realDelta) {
-    if (!(realDelta > 0.0f)) realDelta = 0.0f;  // a NaN or a backwards clock counts as no time
+    if (!(realDelta > 0.0f))
+        realDelta = 0.0f;  // a NaN or a backwards clock counts as no time
     realtime_ += realDelta;
     unscaledDelta_ = realDelta > kMaxFrameDelta ? kMaxFrameDelta : realDelta;
     delta_ = unscaledDelta_ * timeScale_;
@@ -21,7 +22,8 @@ bool FrameClock::NextFixedStep() {
         return false;
     }
     accumulator_ -= fixedDelta_;
-    if (accumulator_ < 0.0) accumulator_ = 0.0;
+    if (accumulator_ < 0.0)
+        accumulator_ = 0.0;
     inFixedStep_ = true;
     return true;
 }

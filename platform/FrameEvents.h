@@ -21,12 +21,14 @@ public:
 
     // name must outlive the list: pass a string literal.
     void Record(const char* name) {
-        if (events_.size() < kCapacity) events_.push_back(name);
+        if (events_.size() < kCapacity)
+            events_.push_back(name);
     }
     const std::vector<const char*>& Events() const { return events_; }
     bool Contains(std::string_view name) const {
         for (const char* e : events_) {
-            if (name == e) return true;
+            if (name == e)
+                return true;
         }
         return false;
     }

@@ -10,9 +10,12 @@ void Log::Write(std::string_view message) {
     while (true) {
         size_t end = message.find('\n', start);
         std::string_view line = message.substr(start, end == std::string_view::npos ? end : end - start);
-        if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-        for (auto& e : sinks_) e.sink(line);
-        if (end == std::string_view::npos) break;
+        if (echo_)
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        for (auto& e : sinks_)
+            e.sink(line);
+        if (end == std::string_view::npos)
+            break;
         start = end + 1;
     }
 }

@@ -24,8 +24,12 @@ Mat4 Mat4::TRS(Vec3 t, const Quat& q, Vec3 s) {
     return r;
 }
 
-Mat4 Mat4::Translation(Vec3 t) { return TRS(t, Quat::Identity(), Vec3::One()); }
-Mat4 Mat4::Scaling(Vec3 s) { return TRS(Vec3::Zero(), Quat::Identity(), s); }
+Mat4 Mat4::Translation(Vec3 t) {
+    return TRS(t, Quat::Identity(), Vec3::One());
+}
+Mat4 Mat4::Scaling(Vec3 s) {
+    return TRS(Vec3::Zero(), Quat::Identity(), s);
+}
 
 Mat4 Mat4::Perspective(float fovDeg, float aspect, float n, float f) {
     Mat4 r;
@@ -55,7 +59,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += At(row, k) * o.At(k, c);
+            for (int k = 0; k < 4; ++k)
+                sum += At(row, k) * o.At(k, c);
             r.At(row, c) = sum;
         }
     }
@@ -69,7 +74,8 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
 }
 
 Vec3 Mat4::MultiplyVector(Vec3 v) const {
-    return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z, At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
+    return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z,
+            At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
             At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
 }
 
@@ -147,9 +153,11 @@ Mat4 Mat4::Inverse() const {
     inv[15] = a[0] * a[5] * a[10] - a[0] * a[6] * a[9] - a[4] * a[1] * a[10] + a[4] * a[2] * a[9] +
               a[8] * a[1] * a[6] - a[8] * a[2] * a[5];
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
-    if (std::fabs(det) < 1e-30f) return Identity();
+    if (std::fabs(det) < 1e-30f)
+        return Identity();
     Mat4 r;
-    for (int k = 0; k < 16; ++k) r.m[k] = inv[k] / det;
+    for (int k = 0; k < 16; ++k)
+        r.m[k] = inv[k] / det;
     return r;
 }
 

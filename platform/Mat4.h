@@ -22,11 +22,11 @@ struct Mat4 {
     float At(int row, int col) const { return m[col * 4 + row]; }
 
     Mat4 operator*(const Mat4& o) const;
-    Vec3 MultiplyPoint(Vec3 p) const;      // affine: ignores the projective row
-    Vec3 MultiplyVector(Vec3 v) const;     // no translation
+    Vec3 MultiplyPoint(Vec3 p) const;            // affine: ignores the projective row
+    Vec3 MultiplyVector(Vec3 v) const;           // no translation
     Vec3 MultiplyPointProjective(Vec3 p) const;  // divides by w
-    Mat4 InverseAffine() const;            // rotation, scale and translation only
-    Mat4 Inverse() const;                  // general inverse; identity when singular
+    Mat4 InverseAffine() const;                  // rotation, scale and translation only
+    Mat4 Inverse() const;                        // general inverse; identity when singular
 };
 
 }  // namespace tumbler

@@ -42,7 +42,7 @@ float Determinant3(const Mat4& m) {
 // True when the ray enters the box (centre, half extents) before limit, with where it enters (0 for
 // a ray that starts inside). Padded a little so that flat meshes and hits on a face survive rounding.
 [[gnu::always_inline]] inline bool RayHitsBox(const SlabRay& r, Vec3 center, Vec3 extents, float limit,
-                                             float& enter) {
+                                              float& enter) {
     float big = extents.x > extents.y ? extents.x : extents.y;
     big = big > extents.z ? big : extents.z;
     const float pad = 1e-4f * (1.0f + big);
@@ -297,8 +297,8 @@ bool Physics::RefreshBoxes(Group& g) const {
     } else if (!g.stale) {
         for (std::int32_t m = g.first; m >= 0 && !g.stale; m = links_[static_cast<std::size_t>(m)].next) {
             const Link& l = links_[static_cast<std::size_t>(m)];
-            g.stale = l.mesh != nullptr &&
-                      (l.mesh->Version().positions != l.positions || l.mesh->Version().triangles != l.triangles);
+            g.stale = l.mesh != nullptr && (l.mesh->Version().positions != l.positions ||
+                                            l.mesh->Version().triangles != l.triangles);
         }
     }
     const bool rebuild = g.stale;
@@ -616,7 +616,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
         }
         const SlabRay local(g.inverse.MultiplyPoint(origin), g.inverse.MultiplyVector(dir));
         // The world box is the looser one: the box in the parent's space may still be missed.
-        if (!RayHitsBox(local, g.center, g.extents, std::nextafter(cast.limit, std::numeric_limits<float>::infinity())))
+        if (!RayHitsBox(local, g.center, g.extents,
+                        std::nextafter(cast.limit, std::numeric_limits<float>::infinity())))
             continue;
         for (std::int32_t m = g.first; m >= 0; m = links_[static_cast<std::size_t>(m)].next) {
             const Link& l = links_[static_cast<std::size_t>(m)];

@@ -36,9 +36,9 @@ public:
     void SetGravity(Vec3 gravity);
 
     // The nearest hit within maxDistance (world units along the normalised direction; infinity is
-    // fine) among registered colliders. Only front faces count (corners clockwise seen from the front), so a ray
-    // that starts inside a closed mesh leaves it unseen. Returns false, leaving hit
-    // alone, on a miss, on a zero or non-finite direction and on a negative or NaN distance.
+    // fine) among registered colliders. Only front faces count (corners clockwise seen from the front), so a
+    // ray that starts inside a closed mesh leaves it unseen. Returns false, leaving hit alone, on a miss, on
+    // a zero or non-finite direction and on a negative or NaN distance.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit) const;
 
     std::size_t ColliderCount() const { return colliders_.size(); }
@@ -80,9 +80,9 @@ private:
         bool stale = true;  // the boxes below must be worked out anew
         bool castable = false;
         bool invertible = false;
-        bool inverted = false;  // inverse worked out at least once
-        std::uint32_t layout = 0;     // the parent's child layout version the boxes were made at
-        std::uint32_t transform = 0;  // the parent's transform version of the inverse
+        bool inverted = false;             // inverse worked out at least once
+        std::uint32_t layout = 0;          // the parent's child layout version the boxes were made at
+        std::uint32_t transform = 0;       // the parent's transform version of the inverse
         const Mesh* sharedMesh = nullptr;  // the one mesh all members use, if they do
         std::uint32_t meshPositions = 0, meshTriangles = 0;
         Mat4 inverse;
@@ -138,7 +138,9 @@ private:
     void RefreshFramed(Group& g) const;
     // The parent's inverse and the world box, when the parent moved or the boxes were made anew.
     bool RefreshInverse(Group& g) const;
-    std::int32_t& HeadOf(std::int32_t group) { return group >= 0 ? groups_[static_cast<std::size_t>(group)].first : looseFirst_; }
+    std::int32_t& HeadOf(std::int32_t group) {
+        return group >= 0 ? groups_[static_cast<std::size_t>(group)].first : looseFirst_;
+    }
     // The state of one cast: the ray and the best hit so far.
     struct Cast;
     // Tries one collider exactly as a lone one: its world box, its local box, its triangles.

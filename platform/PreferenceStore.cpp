@@ -34,10 +34,12 @@ bool Unescape(std::string_view s, std::string& out) {
             out += s[i];
             continue;
         }
-        if (i + 2 >= s.size()) return false;
+        if (i + 2 >= s.size())
+            return false;
         int v = 0;
         auto r = std::from_chars(s.data() + i + 1, s.data() + i + 3, v, 16);
-        if (r.ec != std::errc() || r.ptr != s.data() + i + 3) return false;
+        if (r.ec != std::errc() || r.ptr != s.data() + i + 3)
+            return false;
         out += static_cast<char>(v);
         i += 2;
     }
@@ -45,29 +47,33 @@ bool Unescape(std::string_view s, std::string& out) {
 }
 }  // namespace
 
-PreferenceStore::PreferenceStore(World& world)
-    : storage_(world.Service<Storage>()), log_(world.Logger()) {
+PreferenceStore::PreferenceStore(World& world) : storage_(world.Service<Storage>()), log_(world.Logger()) {
     Load();
     world.AddEndOfFrameHook([this] { Save(); });
 }
 
-PreferenceStore::~PreferenceStore() { Save(); }
+PreferenceStore::~PreferenceStore() {
+    Save();
+}
 
 void PreferenceStore::Load() {
     values_.clear();
     dirty_ = false;
-    if (storage_.DataFolder().empty()) return;
+    if (storage_.DataFolder().empty())
+        return;
     const std::string path = storage_.PathOf(kFileName);
     std::string text;
     const Storage::ReadResult read = storage_.Read(path, kMaxFileBytes, text);
-    if (read.status == Storage::ReadResult::Status::Missing) return;
+    if (read.status == Storage::ReadResult::Status::Missing)
+        return;
     // The store loads when it is made and again when a host has set the folder: the same file is
     // reported once.
     const bool reported = reported_ == path + '\n' + (read.Ok() ? text : read.why);
     reported_ = path + '\n' + (read.Ok() ? text : read.why);
     if (!read.Ok()) {
         storage_.Protect(path, std::string(kFileName) + " cannot be read");
-        if (reported) return;
+        if (reported)
+            return;
         // What cannot be read may still hold the player's choices: it is kept as it is.
         log_.Write("PreferenceStore: \"" + path + "\" cannot be read: " + read.why +
                    "; playing with default preferences, and the file is not written over");
@@ -87,19 +93,24 @@ std::map<std::string, int, std::less<>> PreferenceStore::Parse(
     std::map<std::string, int, std::less<>> read;
     std::size_t pos = 0;
     int lineNo = 0;
-    if (text.empty()) bad(1, "empty file");
+    if (text.empty())
+        bad(1, "empty file");
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string_view line(text.data() + pos, end - pos);
         pos = end + 1;
         ++lineNo;
         if (lineNo == 1) {
-            if (line != kHeader) bad(1, "expected the header \"" + std::string(kHeader) + "\"");
+            if (line != kHeader)
+                bad(1, "expected the header \"" + std::string(kHeader) + "\"");
             // A file without its header may still be ours, its first line damaged: read on.
-            if (line == kHeader || line.find('\t') == std::string_view::npos) continue;
+            if (line == kHeader || line.find('\t') == std::string_view::npos)
+                continue;
         }
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         std::size_t tab = line.find('\t');
         int value = 0;
         std::string key;
@@ -121,10 +132,13 @@ std::map<std::string, int, std::less<>> PreferenceStore::Parse(
     return read;
 }
 
-void PreferenceStore::KeepMaximum(std::string_view key) { maximumKeys_.emplace(key); }
+void PreferenceStore::KeepMaximum(std::string_view key) {
+    maximumKeys_.emplace(key);
+}
 
 void PreferenceStore::Save() {
-    if (!dirty_ || storage_.DataFolder().empty()) return;
+    if (!dirty_ || storage_.DataFolder().empty())
+        return;
     if (!storage_.CanWrite()) {
         dirty_ = false;
         return;
@@ -138,9 +152,11 @@ void PreferenceStore::Save() {
             const auto onDisk = Parse(text, [](int, const std::string&) {});
             for (const std::string& key : maximumKeys_) {
                 auto disk = onDisk.find(key);
-                if (disk == onDisk.end()) continue;
+                if (disk == onDisk.end())
+                    continue;
                 auto mine = values_.find(key);
-                if (mine == values_.end() || mine->second < disk->second) values_[key] = disk->second;
+                if (mine == values_.end() || mine->second < disk->second)
+                    values_[key] = disk->second;
             }
         }
     }
@@ -158,7 +174,9 @@ void PreferenceStore::Save() {
     dirty_ = false;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
@@ -167,20 +185,23 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
+    if (it != values_.end() && it->second == value)
+        return;
     values_[std::string(key)] = value;
     dirty_ = true;
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
-    if (it == values_.end()) return;
+    if (it == values_.end())
+        return;
     values_.erase(it);
     dirty_ = true;
 }
 
 void PreferenceStore::DeleteAll() {
-    if (values_.empty()) return;
+    if (values_.empty())
+        return;
     values_.clear();
     dirty_ = true;
 }

@@ -7,8 +7,10 @@ namespace tumbler {
 namespace {
 Quat AxisHalf(float rad, int axis) {
     float s = std::sin(rad * 0.5f), c = std::cos(rad * 0.5f);
-    if (axis == 0) return {s, 0.0f, 0.0f, c};
-    if (axis == 1) return {0.0f, s, 0.0f, c};
+    if (axis == 0)
+        return {s, 0.0f, 0.0f, c};
+    if (axis == 1)
+        return {0.0f, s, 0.0f, c};
     return {0.0f, 0.0f, s, c};
 }
 }  // namespace
@@ -20,7 +22,8 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.Normalized();
-    if (n == Vec3::Zero()) return Identity();
+    if (n == Vec3::Zero())
+        return Identity();
     float half = degrees * kDeg2Rad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
@@ -28,7 +31,8 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 
 Quat Quat::Normalized() const {
     float len = std::sqrt(x * x + y * y + z * z + w * w);
-    if (len <= 1e-12f) return Identity();
+    if (len <= 1e-12f)
+        return Identity();
     return {x / len, y / len, z / len, w / len};
 }
 
@@ -57,7 +61,8 @@ Quat Quat::FromBasis(Vec3 r, Vec3 u, Vec3 f) {
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.Normalized();
-    if (f == Vec3::Zero()) return Identity();
+    if (f == Vec3::Zero())
+        return Identity();
     Vec3 r = Cross(up, f).Normalized();
     if (r == Vec3::Zero()) {
         // Forward is parallel to up: any perpendicular right will do, pick a stable one.

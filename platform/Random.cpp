@@ -31,18 +31,23 @@ float Random::Value() {
     return static_cast<float>(NextU32() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-    return static_cast<int>(min + static_cast<std::int64_t>((static_cast<std::uint64_t>(NextU32()) * span) >> 32));
+    return static_cast<int>(min +
+                            static_cast<std::int64_t>((static_cast<std::uint64_t>(NextU32()) * span) >> 32));
 }
 
 Vec3 Random::InsideUnitSphere() {
     while (true) {
         Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        if (p.SqrLength() <= 1.0f) return p;
+        if (p.SqrLength() <= 1.0f)
+            return p;
     }
 }
 
@@ -50,7 +55,8 @@ Vec3 Random::OnUnitSphere() {
     while (true) {
         Vec3 p = InsideUnitSphere();
         float len = p.Length();
-        if (len > 1e-3f) return p / len;
+        if (len > 1e-3f)
+            return p / len;
     }
 }
 

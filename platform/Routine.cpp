@@ -65,7 +65,9 @@ std::size_t& LastFrameBytes() {
     return bytes;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes; }
+std::size_t ClassOf(std::size_t size) {
+    return (size + kClassBytes - 1) / kClassBytes;
+}
 
 // The shares of the pool that sites asked for; a class keeps the sum of its shares.
 struct Share {
@@ -90,7 +92,8 @@ Routine::promise_type::promise_type() : frameBytes(std::exchange(LastFrameBytes(
 void* Routine::promise_type::operator new(std::size_t size) {
     LastFrameBytes() = size;
     std::size_t c = ClassOf(size);
-    if (c >= kClasses) return ::operator new(size);
+    if (c >= kClasses)
+        return ::operator new(size);
     FreeBlock*& head = FreeLists()[c];
     if (head != nullptr) {
         FreeBlock* b = head;
@@ -98,26 +101,31 @@ void* Routine::promise_type::operator new(std::size_t size) {
         return b;
     }
     ++BlocksMade()[c];
-    return ::operator new(c * kClassBytes);
+    return ::operator new(c* kClassBytes);
 }
 
 void Routine::ReserveFrames(const void* site, std::size_t frameBytes, std::size_t count) {
     std::size_t c = ClassOf(frameBytes);
-    if (frameBytes == 0 || c >= kClasses) return;
+    if (frameBytes == 0 || c >= kClasses)
+        return;
     Shares& shares = ReservedShares();
     Share* share = nullptr;
     for (std::size_t i = 0; i < shares.used; ++i) {
-        if (shares.list[i].site == site && shares.list[i].sizeClass == c) share = &shares.list[i];
+        if (shares.list[i].site == site && shares.list[i].sizeClass == c)
+            share = &shares.list[i];
     }
-    if (share == nullptr && shares.used < kShares) share = &shares.list[shares.used++];
-    if (share != nullptr) *share = {site, c, count};
+    if (share == nullptr && shares.used < kShares)
+        share = &shares.list[shares.used++];
+    if (share != nullptr)
+        *share = {site, c, count};
     std::size_t wanted = 0;
     for (std::size_t i = 0; i < shares.used; ++i) {
-        if (shares.list[i].sizeClass == c) wanted += shares.list[i].count;
+        if (shares.list[i].sizeClass == c)
+            wanted += shares.list[i].count;
     }
     wanted = std::max(wanted, count);  // with every share taken, at least what this site asks
     while (BlocksMade()[c] < wanted) {
-        auto* b = static_cast<FreeBlock*>(::operator new(c * kClassBytes));
+        auto* b = static_cast<FreeBlock*>(::operator new(c* kClassBytes));
         b->next = FreeLists()[c];
         FreeLists()[c] = b;
         ++BlocksMade()[c];
@@ -137,7 +145,8 @@ void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept 
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
         h_ = o.h_;
         o.h_ = {};
     }
@@ -145,7 +154,8 @@ Routine& Routine::operator=(Routine&& o) noexcept {
 }
 
 Routine::~Routine() {
-    if (h_) h_.destroy();
+    if (h_)
+        h_.destroy();
 }
 
 }  // namespace tumbler

@@ -8,16 +8,19 @@ namespace tumbler {
 
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : entries_) {
-        if (e.handle) e.handle.destroy();
+        if (e.handle)
+            e.handle.destroy();
     }
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
-    if (!h) return {};
+    if (!h)
+        return {};
     h.promise().clock = &clock_;
     std::uint32_t id = nextId_++;
-    if (nextId_ == 0) nextId_ = 1;
+    if (nextId_ == 0)
+        nextId_ = 1;
     entries_.push_back({h, &owner, id, clock_.FrameCount(), false, false});
     Resume(entries_.size() - 1);
     return {id};
@@ -39,10 +42,12 @@ void RoutineScheduler::Resume(std::size_t index) {
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    if (!handle) return;
+    if (!handle)
+        return;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.id != handle.id || e.dead) continue;
+        if (e.id != handle.id || e.dead)
+            continue;
         e.dead = true;
         needsCompaction_ = true;
         // A routine whose code is on the stack (it stopped itself, or a routine it started did)
@@ -57,12 +62,14 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 
 void RoutineScheduler::StopAll(const Component& owner) {
     for (auto& e : entries_) {
-        if (e.owner == &owner && !e.dead) Stop({e.id});
+        if (e.owner == &owner && !e.dead)
+            Stop({e.id});
     }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    if (!handle) return false;
+    if (!handle)
+        return false;
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const Entry& e) { return e.id == handle.id && !e.dead; });
 }
@@ -77,11 +84,13 @@ void RoutineScheduler::ResumeAll() {
     // Routines started during this pass are appended and carry this frame's number: they wait.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.dead || e.lastFrame == frame || !e.handle.promise().Ready()) continue;
+        if (e.dead || e.lastFrame == frame || !e.handle.promise().Ready())
+            continue;
         e.lastFrame = frame;
         Resume(i);
     }
-    if (needsCompaction_) Compact();
+    if (needsCompaction_)
+        Compact();
 }
 
 void RoutineScheduler::Compact() {

@@ -9,29 +9,35 @@ namespace tumbler {
 SceneNode::~SceneNode() = default;
 
 void SceneNode::SetActive(bool active) {
-    if (activeSelf_ == active) return;
+    if (activeSelf_ == active)
+        return;
     activeSelf_ = active;
     UpdateActiveInHierarchy();
 }
 
 void SceneNode::UpdateActiveInHierarchy() {
     bool now = activeSelf_ && !destroyed_ && (parent_ == nullptr || parent_->activeInHierarchy_);
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_)
+        return;
     activeInHierarchy_ = now;
     world_->RefreshSubtree(*this);
 }
 
 bool SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
-    if (parent == parent_) return true;
-    if (parent != nullptr && (parent == this || parent->IsDescendantOf(*this))) return false;
+    if (parent == parent_)
+        return true;
+    if (parent != nullptr && (parent == this || parent->IsDescendantOf(*this)))
+        return false;
     Vec3 worldPos = Position();
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();
 
-    if (parent_ != nullptr) ++parent_->childLayoutVersion_;
+    if (parent_ != nullptr)
+        ++parent_->childLayoutVersion_;
     Detach();
     parent_ = parent;
-    if (parent != nullptr) ++parent->childLayoutVersion_;
+    if (parent != nullptr)
+        ++parent->childLayoutVersion_;
     if (parent != nullptr) {
         parent->children_.push_back(this);
     } else {
@@ -39,7 +45,8 @@ bool SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     }
     MarkDirty();
     World::Scope current(*world_);
-    for (auto& c : components_) c->OnParentChanged();
+    for (auto& c : components_)
+        c->OnParentChanged();
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -69,38 +76,45 @@ int SceneNode::SiblingIndex() const {
 
 SceneNode* SceneNode::FindChild(std::string_view name) const {
     for (SceneNode* c : children_) {
-        if (c->name_ == name) return c;
+        if (c->name_ == name)
+            return c;
     }
     return nullptr;
 }
 
 SceneNode* SceneNode::FindDescendant(std::string_view name) const {
     for (SceneNode* c : children_) {
-        if (c->name_ == name) return c;
-        if (SceneNode* d = c->FindDescendant(name)) return d;
+        if (c->name_ == name)
+            return c;
+        if (SceneNode* d = c->FindDescendant(name))
+            return d;
     }
     return nullptr;
 }
 
 bool SceneNode::IsDescendantOf(const SceneNode& ancestor) const {
     for (const SceneNode* p = parent_; p != nullptr; p = p->parent_) {
-        if (p == &ancestor) return true;
+        if (p == &ancestor)
+            return true;
     }
     return false;
 }
 
 void SceneNode::MarkDirty() {
     // A dirty node's descendants are all dirty already, so the walk stops there.
-    if (dirty_) return;
+    if (dirty_)
+        return;
     dirty_ = true;
     rotationDirty_ = true;
     inverseDirty_ = true;
     ++transformVersion_;
-    for (SceneNode* c : children_) c->MarkDirty();
+    for (SceneNode* c : children_)
+        c->MarkDirty();
 }
 
 void SceneNode::LocalPlacementChanged() {
-    if (parent_ != nullptr) ++parent_->childLayoutVersion_;
+    if (parent_ != nullptr)
+        ++parent_->childLayoutVersion_;
     MarkDirty();
 }
 
@@ -148,7 +162,8 @@ Vec3 SceneNode::Position() const {
     if (dirty_) {
         // The translation column of parent x local, summed in the product's own order so that it is
         // the same number to the last bit, without working out the rest of the matrix.
-        if (parent_ == nullptr) return localPosition_;
+        if (parent_ == nullptr)
+            return localPosition_;
         const Mat4& p = parent_->LocalToWorld();
         auto row = [&](int r) {
             float sum = 0.0f;
@@ -172,7 +187,8 @@ Quat SceneNode::Rotation() const {
     // The matrix first: a clean rotation implies a clean matrix, so the next move marks both again.
     LocalToWorld();
     if (rotationDirty_) {
-        worldRotation_ = parent_ != nullptr ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+        worldRotation_ =
+            parent_ != nullptr ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
         rotationDirty_ = false;
     }
     return worldRotation_;
@@ -184,7 +200,8 @@ void SceneNode::SetRotation(const Quat& r) {
 
 Vec3 SceneNode::LossyScale() const {
     Vec3 s = localScale_;
-    for (const SceneNode* p = parent_; p != nullptr; p = p->parent_) s = Scale(s, p->localScale_);
+    for (const SceneNode* p = parent_; p != nullptr; p = p->parent_)
+        s = Scale(s, p->localScale_);
     return s;
 }
 

@@ -99,9 +99,11 @@ public:
         for (auto& c : components_) {
             if constexpr (std::is_final_v<T>) {
                 // Nothing derives from T: the exact type tells, without a walk up the class tree.
-                if (typeid(*c) == typeid(T) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+                if (typeid(*c) == typeid(T) && !c->IsDestroyed())
+                    return static_cast<T*>(c.get());
             } else {
-                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed())
+                    return t;
             }
         }
         return nullptr;
@@ -109,20 +111,26 @@ public:
     // This node first, then its descendants depth first; inactive nodes only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
-        if (T* t = GetComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy_)
+            return nullptr;
+        if (T* t = GetComponent<T>())
+            return t;
         for (SceneNode* child : children_) {
-            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = child->GetComponentInChildren<T>(includeInactive))
+                return t;
         }
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return;
+        if (!includeInactive && !activeInHierarchy_)
+            return;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed())
+                out.push_back(t);
         }
-        for (SceneNode* child : children_) child->GetComponentsInChildren(out, includeInactive);
+        for (SceneNode* child : children_)
+            child->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 

@@ -38,7 +38,9 @@ std::string PlayerReason(int err) {
 }
 
 // Folders on some file systems cannot be flushed on their own; their entries are durable already.
-bool FlushUnsupported(int err) { return err == EINVAL || err == ENOTSUP; }
+bool FlushUnsupported(int err) {
+    return err == EINVAL || err == ENOTSUP;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -46,7 +48,8 @@ bool WriteAll(int fd, std::string_view bytes) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += n;
@@ -63,25 +66,30 @@ std::string ParentOf(const std::string& path) {
 
 Storage::Storage(World& world) : log_(world.Logger()), sync_([](int fd) { return ::fsync(fd); }) {}
 
-Storage::~Storage() { ReleaseLock(); }
+Storage::~Storage() {
+    ReleaseLock();
+}
 
 bool Storage::SetDataFolder(std::string folder) {
     ReleaseLock();
     inUse_ = false;
     protected_.clear();
-    if (!lasting_.empty() || !failing_.empty()) ++problemVersion_;
+    if (!lasting_.empty() || !failing_.empty())
+        ++problemVersion_;
     lasting_.clear();
     failing_.clear();
     folder_ = std::move(folder);
-    if (!MakeFolders(folder_)) return false;
+    if (!MakeFolders(folder_))
+        return false;
     std::error_code ec;
     if (!fs::is_directory(folder_, ec)) {
-        log_.Write("Storage: cannot use data folder \"" + folder_ + "\": " +
-                   (ec ? ec.message() : std::string("not a folder")));
+        log_.Write("Storage: cannot use data folder \"" + folder_ +
+                   "\": " + (ec ? ec.message() : std::string("not a folder")));
         return false;
     }
     TakeLock();
-    if (!inUse_) CleanStrayTemporaries();
+    if (!inUse_)
+        CleanStrayTemporaries();
     return true;
 }
 
@@ -92,15 +100,18 @@ bool Storage::MakeFolders(const std::string& folder) {
     for (const fs::path& part : fs::path(folder)) {
         made /= part;
         struct stat st {};
-        if (::stat(made.c_str(), &st) == 0) continue;
-        if (errno != ENOENT || part.empty()) break;  // the check after this names the problem
+        if (::stat(made.c_str(), &st) == 0)
+            continue;
+        if (errno != ENOENT || part.empty())
+            break;  // the check after this names the problem
         if (::mkdir(made.c_str(), 0777) != 0 && errno != EEXIST) {
-            log_.Write("Storage: cannot use data folder \"" + folder + "\": cannot create \"" + made.string() +
-                       "\": " + std::strerror(errno));
+            log_.Write("Storage: cannot use data folder \"" + folder + "\": cannot create \"" +
+                       made.string() + "\": " + std::strerror(errno));
             return false;
         }
         const std::string parent = made.has_parent_path() ? made.parent_path().string() : std::string(".");
-        if (!SyncFolder(parent.empty() ? std::string(".") : parent, "a new folder in it")) return false;
+        if (!SyncFolder(parent.empty() ? std::string(".") : parent, "a new folder in it"))
+            return false;
     }
     return true;
 }
@@ -111,11 +122,14 @@ bool Storage::SyncFolder(const std::string& folder, const std::string& what) {
     if (fd < 0) {
         err = errno;
     } else {
-        if (sync_(fd) != 0 && !FlushUnsupported(errno)) err = errno;
+        if (sync_(fd) != 0 && !FlushUnsupported(errno))
+            err = errno;
         ::close(fd);
     }
-    if (err == 0) return true;
-    log_.Write("Storage: could not flush the folder \"" + folder + "\" (" + what + "): " + std::strerror(err));
+    if (err == 0)
+        return true;
+    log_.Write("Storage: could not flush the folder \"" + folder + "\" (" + what +
+               "): " + std::strerror(err));
     errno = err;
     return false;
 }
@@ -125,7 +139,8 @@ void Storage::TakeLock() {
     std::string why;
     int fd = OpenRegularFile(path, O_RDWR | O_CREAT, why);
     // A lock on a folder this copy may not write into still keeps a writing copy from starting.
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = OpenRegularFile(path, O_RDONLY, why);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = OpenRegularFile(path, O_RDONLY, why);
     if (fd < 0) {
         if (errno == ELOOP || errno == EINVAL || errno == ENXIO || errno == EISDIR) {
             // Someone put something else in the lock's place: no copy can tell it owns the folder.
@@ -157,13 +172,15 @@ void Storage::TakeLock() {
 }
 
 void Storage::ReleaseLock() {
-    if (lockFd_ >= 0) ::close(lockFd_);
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
     lockFd_ = -1;
 }
 
 std::string Storage::PathOf(std::string_view name) const {
     // Without a folder there is no path: never fall back to the file system's root.
-    if (folder_.empty()) return {};
+    if (folder_.empty())
+        return {};
     std::string p = folder_;
     p += '/';
     p += name;
@@ -179,8 +196,8 @@ void Storage::CleanStrayTemporaries() {
             if (fs::remove(entry.path(), removeError)) {
                 log_.Write("Storage: removed an unfinished write \"" + name + "\"");
             } else {
-                log_.Write("Storage: could not remove an unfinished write \"" + name + "\": " +
-                           removeError.message());
+                log_.Write("Storage: could not remove an unfinished write \"" + name +
+                           "\": " + removeError.message());
             }
         }
     }
@@ -208,27 +225,32 @@ Storage::ReadResult Storage::Read(const std::string& path, std::size_t maxBytes,
     }
     auto tooLarge = [&] {
         result.status = ReadResult::Status::TooLarge;
-        result.why = "it is larger than " + std::to_string(maxBytes) + " bytes, far more than the game writes";
+        result.why =
+            "it is larger than " + std::to_string(maxBytes) + " bytes, far more than the game writes";
         ::close(fd);
         return result;
     };
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return tooLarge();
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size));
     char chunk[16384];
     while (true) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             result.status = ReadResult::Status::Unreadable;
             result.why = std::strerror(errno);
             ::close(fd);
             return result;
         }
         // It may grow while it is read.
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            return tooLarge();
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -252,7 +274,8 @@ int Storage::CreateTemporary(const std::string& path, std::string& tmp, std::str
               std::string(kTempSuffix);
         ++temporaries_;
         const int fd = OpenRegularFile(tmp, O_WRONLY | O_CREAT | O_EXCL, why);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
     why = "no free temporary name";
     errno = EEXIST;
@@ -264,17 +287,20 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
         log_.Write("Storage: no data folder is set; nothing was written");
         return false;
     }
-    if (inUse_ || protected_.count(path) != 0) return false;
+    if (inUse_ || protected_.count(path) != 0)
+        return false;
     std::string tmp;
     std::string why;
     auto fail = [&](const char* step, bool created = true) {
         const int err = errno;
-        if (created) ::unlink(tmp.c_str());
+        if (created)
+            ::unlink(tmp.c_str());
         WriteFailed(path, step, err);
         return false;
     };
     int fd = CreateTemporary(path, tmp, why);
-    if (fd < 0) return fail("create", false);
+    if (fd < 0)
+        return fail("create", false);
     if (!WriteAll(fd, bytes)) {
         const int err = errno;
         ::close(fd);
@@ -287,12 +313,15 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
         errno = err;
         return fail("flush");
     }
-    if (::close(fd) != 0) return fail("close");
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    if (::close(fd) != 0)
+        return fail("close");
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+        return fail("rename");
     // Flush the folder too, or the rename itself may not survive a power cut.
     const std::string dir = ParentOf(path);
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0) return fail("flush the folder", false);
+    if (dfd < 0)
+        return fail("flush the folder", false);
     if (sync_(dfd) != 0 && !FlushUnsupported(errno)) {
         const int err = errno;
         ::close(dfd);
@@ -301,7 +330,8 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     }
     ::close(dfd);
     WriteWorked();
-    if (afterWrite_) afterWrite_(path);
+    if (afterWrite_)
+        afterWrite_(path);
     return true;
 }
 
@@ -318,14 +348,16 @@ void Storage::WriteFailed(const std::string& path, const char* step, int err) {
 }
 
 void Storage::WriteWorked() {
-    if (failing_.empty()) return;
+    if (failing_.empty())
+        return;
     log_.Write("Storage: writing works again");
     failing_.clear();
     ++problemVersion_;
 }
 
 void Storage::SetLasting(std::string why) {
-    if (!lasting_.empty()) return;
+    if (!lasting_.empty())
+        return;
     lasting_ = std::move(why);
     ++problemVersion_;
 }
@@ -341,15 +373,18 @@ void Storage::ReportSaveProblem(std::string why) {
 }
 
 bool Storage::Remove(const std::string& path) {
-    if (inUse_ || protected_.count(path) != 0) return false;
+    if (inUse_ || protected_.count(path) != 0)
+        return false;
     std::error_code ec;
     bool removed = fs::remove(path, ec);
-    if (removed && afterWrite_) afterWrite_(path);
+    if (removed && afterWrite_)
+        afterWrite_(path);
     return removed;
 }
 
 bool Storage::MoveAside(const std::string& path, std::string_view suffix) {
-    if (inUse_ || protected_.count(path) != 0) return false;
+    if (inUse_ || protected_.count(path) != 0)
+        return false;
     const std::string aside = path + std::string(suffix);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
         log_.Write("Storage: could not keep \"" + path + "\" as \"" + aside + "\": " + std::strerror(errno));
@@ -357,7 +392,8 @@ bool Storage::MoveAside(const std::string& path, std::string_view suffix) {
     }
     log_.Write("Storage: kept \"" + path + "\" as \"" + aside + "\"");
     SyncFolder(ParentOf(path), "a file kept aside");
-    if (afterWrite_) afterWrite_(aside);
+    if (afterWrite_)
+        afterWrite_(aside);
     return true;
 }
 

@@ -73,7 +73,8 @@ public:
     template <class T>
     T& Service() {
         for (auto& s : services_) {
-            if (s.key == &ServiceKey<T>::id) return static_cast<T&>(*s.service);
+            if (s.key == &ServiceKey<T>::id)
+                return static_cast<T&>(*s.service);
         }
         auto svc = std::make_unique<T>(*this);
         T& ref = *svc;
@@ -94,7 +95,8 @@ public:
     template <class T>
     bool HasService() const {
         for (auto& s : services_) {
-            if (s.key == &ServiceKey<T>::id) return true;
+            if (s.key == &ServiceKey<T>::id)
+                return true;
         }
         return false;
     }

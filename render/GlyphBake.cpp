@@ -38,7 +38,8 @@ bool HasFontSignature(const std::vector<unsigned char>& data) {
 
 }  // namespace
 
-bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, GlyphBake& out, std::string& error) {
+bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, GlyphBake& out,
+                std::string& error) {
     std::ifstream in(fontPath, std::ios::binary);
     if (!in) {
         error = "cannot read the font '" + fontPath + "'";
@@ -47,7 +48,8 @@ bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, Glyp
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info{};
     // stb reads a font's tables unchecked: anything without a font's signature is refused before it.
-    if (!HasFontSignature(data) || stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
+    if (!HasFontSignature(data) ||
+        stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) == 0) {
         error = "'" + fontPath + "' is not a TrueType font";
         return false;
     }
@@ -125,8 +127,8 @@ bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, Glyp
         }
     }
     if (!packed) {
-        error = "the glyphs of '" + fontPath + "' do not fit an atlas of " + std::to_string(kAtlasWidth) + "x" +
-                std::to_string(kMaxHeight);
+        error = "the glyphs of '" + fontPath + "' do not fit an atlas of " + std::to_string(kAtlasWidth) +
+                "x" + std::to_string(kMaxHeight);
         return false;
     }
     return true;

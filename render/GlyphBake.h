@@ -25,6 +25,7 @@ struct GlyphBake {
 
 // The glyphs first..last of the font file; false, with the reason in `error`, when the file cannot be
 // read, is no TrueType font, or its glyphs do not fit the atlas.
-bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, GlyphBake& out, std::string& error);
+bool BakeGlyphs(const std::string& fontPath, char32_t first, char32_t last, GlyphBake& out,
+                std::string& error);
 
 }  // namespace tumbler

@@ -37,7 +37,8 @@ float RenderScale::Frame(float seconds) {
             calm_ = 0.0f;
             if (scale_ > settings_.minScale) {
                 // Too slow at this scale: it waits longer before it is tried again, each time.
-                backoff_ = failedAbove_ == scale_ ? std::min(backoff_ * 2.0f, 64.0f) : settings_.settleSeconds;
+                backoff_ =
+                    failedAbove_ == scale_ ? std::min(backoff_ * 2.0f, 64.0f) : settings_.settleSeconds;
                 failedAbove_ = scale_;
                 wait_ = backoff_;
                 scale_ = std::max(settings_.minScale, scale_ * settings_.step);

@@ -17,10 +17,10 @@ public:
         float budget = 1.0f / 50.0f;  // seconds a frame may take before the scene gets coarser
         float minScale = 0.5f;
         float maxScale = 1.0f;
-        float step = 0.8f;            // each step multiplies the scale by this
-        int window = 12;              // frames averaged before a step down: a slow page steps soon
-        float settleSeconds = 2.0f;   // time within the budget before a step up
-        float hitchSeconds = 0.25f;   // a longer interval (a tab switch, a stall) is not the fill's
+        float step = 0.8f;           // each step multiplies the scale by this
+        int window = 12;             // frames averaged before a step down: a slow page steps soon
+        float settleSeconds = 2.0f;  // time within the budget before a step up
+        float hitchSeconds = 0.25f;  // a longer interval (a tab switch, a stall) is not the fill's
     };
 
     RenderScale() : RenderScale(Settings{}) {}

@@ -5,10 +5,13 @@
 
 namespace tumbler {
 
-void BallRim::RemapReferences(const CloneMap& map) { map.Apply(glow); }
+void BallRim::RemapReferences(const CloneMap& map) {
+    map.Apply(glow);
+}
 
 void BallRim::LateUpdate() {
-    if (glow == nullptr) return;
+    if (glow == nullptr)
+        return;
     const float s = glow->LocalScale().x / 1.2f;
     Node().SetLocalScale({s, s, s});
 }

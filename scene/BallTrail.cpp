@@ -18,13 +18,15 @@ void BallTrail::RemapReferences(const CloneMap& map) {
 }
 
 void BallTrail::LateUpdate() {
-    if (sphere == nullptr || display == nullptr) return;
+    if (sphere == nullptr || display == nullptr)
+        return;
     const double now = GetWorld().Clock().Time();
     const Vec3 head = sphere->Position();
     // A new game puts the ball back up: a step in time backwards or a jump starts the history afresh.
     if (count_ > 0) {
         const Sample& last = samples_[static_cast<std::size_t>((next_ + kSamples - 1) % kSamples)];
-        if (now < last.time || std::fabs(head.y - last.y) > 30.0f) count_ = 0;
+        if (now < last.time || std::fabs(head.y - last.y) > 30.0f)
+            count_ = 0;
     }
     samples_[static_cast<std::size_t>(next_)] = {now, head.y};
     next_ = (next_ + 1) % kSamples;
@@ -34,7 +36,8 @@ void BallTrail::LateUpdate() {
     float tailY = head.y;
     for (int i = 1; i <= count_; ++i) {
         const Sample& s = samples_[static_cast<std::size_t>((next_ + kSamples - i) % kSamples)];
-        if (now - s.time > kSeconds) break;
+        if (now - s.time > kSeconds)
+            break;
         tailY = s.y;
     }
     const float whole = glow != nullptr ? std::clamp(glow->LocalScale().x / 1.2f, 0.0f, 1.0f) : 1.0f;
@@ -43,7 +46,8 @@ void BallTrail::LateUpdate() {
     const EasyGameCamera* rig = EasyGameCamera::Instance();
     const float alpha = kAlpha * whole * std::clamp((length_ - 0.3f) / 1.5f, 0.0f, 1.0f);
     display->tint.a = alpha;
-    if (alpha <= 0.0f || rig == nullptr) return;
+    if (alpha <= 0.0f || rig == nullptr)
+        return;
 
     // Facing the camera, its length along the screen's vertical: the head at the ball's centre, the
     // tail up when the ball falls and down when it rises.

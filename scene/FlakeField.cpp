@@ -6,11 +6,13 @@
 namespace tumbler {
 
 void FlakeField::Update() {
-    if (camera == nullptr) return;
+    if (camera == nullptr)
+        return;
     float cy = camera->Position().y;
     for (Particle* f : flakes) {
         float y = f->Node().Position().y;
-        if (y > cy + above || y < cy - below) f->Reset(cy);
+        if (y > cy + above || y < cy - below)
+            f->Reset(cy);
     }
 }
 

@@ -27,7 +27,8 @@ std::optional<GameScene> GameScene::Build(World& world, const Content& content, 
         return std::nullopt;
     }
     SceneAssets& assets = world.Service<SceneAssets>();
-    for (const NamedScheme& s : content.schemes) assets.schemes.push_back(std::make_shared<ColorScheme>(s.scheme));
+    for (const NamedScheme& s : content.schemes)
+        assets.schemes.push_back(std::make_shared<ColorScheme>(s.scheme));
 
     // The services first: their creation steps must precede the bootstrap's, and the input digest must
     // be updated before anything that reads it.

@@ -21,7 +21,7 @@ class Tumbler;
 class World;
 
 struct GameScene {
-    Tumbler* game = nullptr;      // the live game, created by the bootstrap from its template
+    Tumbler* game = nullptr;  // the live game, created by the bootstrap from its template
     Player* ball = nullptr;
     EasyGameCamera* camera = nullptr;
     SceneNode* uiRoot = nullptr;  // the window manager's canvas

@@ -21,9 +21,11 @@ float EaseOut(float u) {
 }
 
 void Advance(float& age, float dt, float lasts) {
-    if (age < 0.0f) return;
+    if (age < 0.0f)
+        return;
     age += dt;
-    if (age > lasts) age = -1.0f;
+    if (age > lasts)
+        age = -1.0f;
 }
 }  // namespace
 
@@ -38,23 +40,29 @@ void HitEffects::RemapReferences(const CloneMap& map) {
 }
 
 void HitEffects::StartFlash(bool zone) {
-    if (look::IsOn(GetWorld(), look::kReducedMotion)) return;
+    if (look::IsOn(GetWorld(), look::kReducedMotion))
+        return;
     flashAge_ = 0.0f;
     zoneFlash_ = zone;
     // The zone's light is white; the hit's is warm, the colour of the blow.
-    if (flash != nullptr) flash->color = zone ? ColorF(1.0f, 1.0f, 1.0f, 0.0f) : ColorF(1.0f, 0.86f, 0.8f, 0.0f);
+    if (flash != nullptr)
+        flash->color = zone ? ColorF(1.0f, 1.0f, 1.0f, 0.0f) : ColorF(1.0f, 0.86f, 0.8f, 0.0f);
 }
 
 float HitEffects::FlashAlpha() const {
-    if (flashAge_ < 0.0f) return 0.0f;
-    if (!zoneFlash_) return kHitFlashAlpha * EaseOut(flashAge_ / kHitFlashSeconds);
-    if (flashAge_ < kZoneFlashRise) return kZoneFlashAlpha * flashAge_ / kZoneFlashRise;
+    if (flashAge_ < 0.0f)
+        return 0.0f;
+    if (!zoneFlash_)
+        return kHitFlashAlpha * EaseOut(flashAge_ / kHitFlashSeconds);
+    if (flashAge_ < kZoneFlashRise)
+        return kZoneFlashAlpha * flashAge_ / kZoneFlashRise;
     const float fading = flashAge_ - kZoneFlashRise - kZoneFlashHold;
     return fading <= 0.0f ? kZoneFlashAlpha : kZoneFlashAlpha * EaseOut(fading / kZoneFlashFade);
 }
 
 void HitEffects::Update() {
-    if (game == nullptr) return;
+    if (game == nullptr)
+        return;
     // Scaled time: the effects stop with the game's clock, as the moments they mark do.
     const float dt = GetWorld().Clock().DeltaTime();
     Advance(punchAge_, dt, kPunchSeconds);
@@ -65,9 +73,11 @@ void HitEffects::Update() {
     const std::int32_t colorIndex = game->CurrentColorIndex();
     const bool over = game->GameIsOver();
     if (started_) {
-        if (pointsNow > lastPoints_) punchAge_ = 0.0f;
+        if (pointsNow > lastPoints_)
+            punchAge_ = 0.0f;
         // Every game over comes from the ball's fatal hit; the declined continue finds it over already.
-        if (over && !wasOver_) StartFlash(false);
+        if (over && !wasOver_)
+            StartFlash(false);
         if (colorIndex != lastColorIndex_) {
             StartFlash(true);
             if (colorIndex > lastColorIndex_ && bannerText != nullptr) {
@@ -86,7 +96,8 @@ void HitEffects::Update() {
     wasOver_ = over;
 
     if (points != nullptr) {
-        const float s = punchAge_ < 0.0f ? 1.0f : 1.0f + (kPunchScale - 1.0f) * EaseOut(punchAge_ / kPunchSeconds);
+        const float s =
+            punchAge_ < 0.0f ? 1.0f : 1.0f + (kPunchScale - 1.0f) * EaseOut(punchAge_ / kPunchSeconds);
         points->SetLocalScale({s, s, 1.0f});
     }
     if (flash != nullptr) {
@@ -103,14 +114,17 @@ void HitEffects::Update() {
             const float s = 1.0f + 0.35f * (1.0f - in) * (1.0f - in) - 0.06f * std::sin(in * 3.14159265f);
             banner->SetLocalScale({s, s, 1.0f});
             const float out = std::clamp((kBannerSeconds - bannerAge_) / (kBannerSeconds / 3.0f), 0.0f, 1.0f);
-            if (bannerText != nullptr) bannerText->color.a = std::min(in * 2.0f, 1.0f) * out;
+            if (bannerText != nullptr)
+                bannerText->color.a = std::min(in * 2.0f, 1.0f) * out;
             for (int i = 0; i < 2; ++i) {
                 Image* b = bursts[i];
-                if (b == nullptr) continue;
+                if (b == nullptr)
+                    continue;
                 const float u = (bannerAge_ - 0.08f * static_cast<float>(i)) / kBurstSeconds;
                 const bool on = u >= 0.0f && u < 1.0f;
                 b->Node().SetActive(on);
-                if (!on) continue;
+                if (!on)
+                    continue;
                 const float grow = 1.0f - (1.0f - u) * (1.0f - u);
                 const float r = 0.4f + 2.2f * grow;
                 b->Node().SetLocalScale({r, r, 1.0f});

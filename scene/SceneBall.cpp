@@ -24,7 +24,8 @@ constexpr float kPieceRadius = 0.005f;
 // The rim's outer edge, as a part of the ball's diameter.
 constexpr float kRimScale = 1.12f;
 
-ParticleEmitter& Emitter(World& world, SceneNode& parent, const char* name, const Tuning& tuning, const char* preset) {
+ParticleEmitter& Emitter(World& world, SceneNode& parent, const char* name, const Tuning& tuning,
+                         const char* preset) {
     SceneNode& n = world.CreateNode(name, &parent);
     ParticleEmitter& e = n.AddComponent<ParticleEmitter>();
     ApplyPreset(e, tuning, preset);

@@ -32,13 +32,14 @@ Tumbler& BuildGameTemplate(World& world, const Content& content, SceneNode& pare
     Tumbler& game = root.AddComponent<Tumbler>();
     game.m_gameID = tuning.gameId;
     game.m_saveDataVersion = tuning.saveDataVersion;
-    game.m_sliceMaterial = assets.Add(
-        MakeMaterial("Slice", Material::Shading::VertexColor, ColorF::White(), Material::Blend::Opaque, true));
-    game.m_outlineMaterial = assets.Add(
-        MakeMaterial("Outline", Material::Shading::Unlit, ColorF(0, 0, 0, 0.25f), Material::Blend::Alpha, false));
-    game.m_backgroundMaterial = assets.Add(
-        MakeMaterial("Background", Material::Shading::Unlit, ColorF::White(), Material::Blend::Opaque, false));
-    for (const NamedTheme& t : content.themes) game.m_slicesThemes.push_back(t.theme);
+    game.m_sliceMaterial = assets.Add(MakeMaterial("Slice", Material::Shading::VertexColor, ColorF::White(),
+                                                   Material::Blend::Opaque, true));
+    game.m_outlineMaterial = assets.Add(MakeMaterial("Outline", Material::Shading::Unlit,
+                                                     ColorF(0, 0, 0, 0.25f), Material::Blend::Alpha, false));
+    game.m_backgroundMaterial = assets.Add(MakeMaterial("Background", Material::Shading::Unlit,
+                                                        ColorF::White(), Material::Blend::Opaque, false));
+    for (const NamedTheme& t : content.themes)
+        game.m_slicesThemes.push_back(t.theme);
     game.m_colorSchemes = assets.schemes;
     game.m_slicesPoolSize = tuning.slicesPoolSize;
     game.m_zoneLength = tuning.zoneLength;
@@ -47,7 +48,8 @@ Tumbler& BuildGameTemplate(World& world, const Content& content, SceneNode& pare
     game.m_feverActive = &assets.feverActive;
     if (SceneNode* flakes = camera.Node().FindChild("BackgroundParticles")) {
         for (SceneNode* n : flakes->Children()) {
-            if (auto* e = n->GetComponent<ParticleEmitter>()) game.m_backgroundParticles.push_back(e);
+            if (auto* e = n->GetComponent<ParticleEmitter>())
+                game.m_backgroundParticles.push_back(e);
         }
     }
 

@@ -31,7 +31,9 @@ const ColorF kPanel{0.08f, 0.07f, 0.16f, 0.78f};
 const ColorF kTrack{0.08f, 0.05f, 0.16f, 0.22f};
 
 // Controls reach the live game at the moment they are pressed, never a template's copy.
-Tumbler* LiveGame() { return dynamic_cast<Tumbler*>(EasySystem::CurrentGame()); }
+Tumbler* LiveGame() {
+    return dynamic_cast<Tumbler*>(EasySystem::CurrentGame());
+}
 
 PrivacyPolicyModal* LivePrivacyPanel() {
     Tumbler* game = LiveGame();
@@ -57,7 +59,8 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -110}, "CONTINUE",
                                    kAccent, ColorF::White(), Pill(340, 100, "ReviveShape"));
     revive.onClick = [] {
-        if (Tumbler* g = LiveGame()) g->ContinueTheGame();
+        if (Tumbler* g = LiveGame())
+            g->ContinueTheGame();
     };
     game.ReviveButton = &revive;
 
@@ -65,7 +68,8 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
                                  ColorF(1, 1, 1, 0.18f), ColorF::White(), Pill(260, 80, "SkipShape"));
     skip.Node().SetActive(false);
     skip.onClick = [] {
-        if (Tumbler* g = LiveGame()) g->GameOver(false);
+        if (Tumbler* g = LiveGame())
+            g->GameOver(false);
     };
 
     SkipCountdown& sc = menu.AddComponent<SkipCountdown>();
@@ -87,12 +91,14 @@ void BuildPrivacyPanel(UiFactory& ui, SceneNode& canvas, const Tuning& tuning) {
     Button& read = ui.TextButton(panel, "ReadPolicy", Anchor::Bottom(), {230, 70}, {-130, 24}, "PRIVACY",
                                  ColorF(1, 1, 1, 0.2f), ColorF::White(), pill);
     read.onClick = [] {
-        if (PrivacyPolicyModal* m = LivePrivacyPanel()) m->OpenPrivacyPolicy();
+        if (PrivacyPolicyModal* m = LivePrivacyPanel())
+            m->OpenPrivacyPolicy();
     };
-    Button& accept = ui.TextButton(panel, "AcceptPolicy", Anchor::Bottom(), {230, 70}, {130, 24}, "OK", kAccent,
-                                   ColorF::White(), pill);
+    Button& accept = ui.TextButton(panel, "AcceptPolicy", Anchor::Bottom(), {230, 70}, {130, 24}, "OK",
+                                   kAccent, ColorF::White(), pill);
     accept.onClick = [] {
-        if (PrivacyPolicyModal* m = LivePrivacyPanel()) m->Accept();
+        if (PrivacyPolicyModal* m = LivePrivacyPanel())
+            m->Accept();
     };
     PrivacyPolicyModal& modal = panel.AddComponent<PrivacyPolicyModal>();
     modal.PrivacyPolicyUrl = tuning.privacyPolicyUrl;
@@ -165,8 +171,8 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     SceneNode& best = ui.Rect(canvasNode, "StartGameButton", Anchor::TopLeft(), {200, 80}, {28, -26});
     SceneNode& bestLabel = ui.Rect(best, "TopScoreLabel", Anchor::Fill(), {0, 0});
     const std::int32_t stored = world.Service<PreferenceStore>().GetInt(TopScore::TOPSCORE_PLAYERPREF, 0);
-    TextLabel& bestText =
-        ui.Label(bestLabel, "TOP\n" + std::to_string(stored), 28, ColorF(1, 1, 1, 0.95f), TextAlignment::Left);
+    TextLabel& bestText = ui.Label(bestLabel, "TOP\n" + std::to_string(stored), 28, ColorF(1, 1, 1, 0.95f),
+                                   TextAlignment::Left);
     game.StartGameButton = &best;
     TopScore& top = best.AddComponent<TopScore>();
     top.Text = &bestText;

@@ -8,7 +8,8 @@ namespace tumbler {
 
 void ApplyPreset(ParticleEmitter& e, const Tuning& tuning, std::string_view name) {
     const ParticlePreset* p = tuning.Particles(std::string(name));
-    if (p == nullptr) return;
+    if (p == nullptr)
+        return;
     e.rateOverTime = p->rateOverTime;
     e.rateOverDistance = p->rateOverDistance;
     e.startLifetime = {p->lifetimeMin, p->lifetimeMax};
@@ -22,10 +23,12 @@ void ApplyPreset(ParticleEmitter& e, const Tuning& tuning, std::string_view name
                           ratio(p->endColor.b, p->startColor.b), ratio(p->endColor.a, p->startColor.a)};
     e.sizeOverLifeStart = 1.0f;
     e.sizeOverLifeEnd = p->endSizeFactor;
-    e.shape = p->shapeRadius > 0.0f ? ParticleEmitterSettings::Shape::Sphere : ParticleEmitterSettings::Shape::Point;
+    e.shape = p->shapeRadius > 0.0f ? ParticleEmitterSettings::Shape::Sphere
+                                    : ParticleEmitterSettings::Shape::Point;
     e.shapeRadius = p->shapeRadius;
     e.gravityModifier = p->gravityModifier;
-    e.simulationSpace = p->worldSpace ? ParticleEmitterSettings::Space::World : ParticleEmitterSettings::Space::Local;
+    e.simulationSpace =
+        p->worldSpace ? ParticleEmitterSettings::Space::World : ParticleEmitterSettings::Space::Local;
     e.additive = p->additive;
     e.coreSize = p->coreSize;
     e.coreColor = p->coreColor;

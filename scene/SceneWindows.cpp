@@ -66,8 +66,8 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
 
     SceneNode& inGame = Window(ui, root, "InGameUI", false);
     // A dark glass disc with two white bars: it reads on the palest backdrop and on the darkest.
-    Button& pause = ui.TextButton(inGame, "ButtonPause", Anchor::TopRight(), {130, 130}, {-40, -60}, "", kGlass,
-                                  ColorF::White(), round);
+    Button& pause = ui.TextButton(inGame, "ButtonPause", Anchor::TopRight(), {130, 130}, {-40, -60}, "",
+                                  kGlass, ColorF::White(), round);
     auto bar = RoundedRect(18, 52, 7, "PauseBar");
     for (float x : {-15.0f, 15.0f}) {
         SceneNode& b = ui.Rect(pause.Node(), "Bar", Anchor::Center(), {18, 52}, {x, 0});
@@ -85,8 +85,8 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
     ui.TextButton(menuPause, "ButtonSettings", Anchor::Center(), {560, 160}, {0, -250}, "SETTINGS", kSoft,
                   ColorF::White(), pill);
     // The host answers it with the link of the game so far.
-    ui.TextButton(menuPause, "ButtonShareReplay", Anchor::Center(), {560, 160}, {0, -450}, "SHARE REPLAY", kSoft,
-                  ColorF::White(), pill);
+    ui.TextButton(menuPause, "ButtonShareReplay", Anchor::Center(), {560, 160}, {0, -450}, "SHARE REPLAY",
+                  kSoft, ColorF::White(), pill);
 
     SceneNode& settings = Window(ui, root, "Settings", false);
     // Opened from the pause menu, which stays up underneath: opaque, so its buttons do not show
@@ -98,15 +98,15 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
     ui.LabelledToggle(settings, "ButtonHaptics", {0, 70}, "Haptics", knob);
     ui.LabelledToggle(settings, "ButtonReducedMotion", {0, -90}, "Reduce motion", knob);
     ui.LabelledToggle(settings, "ButtonBoldObstacles", {0, -250}, "Bold obstacles", knob);
-    Button& close = ui.TextButton(settings, "ButtonSettingsClose", Anchor::Center(), {560, 160}, {0, -450}, "DONE",
-                                  kAccent, ColorF::White(), pill);
+    Button& close = ui.TextButton(settings, "ButtonSettingsClose", Anchor::Center(), {560, 160}, {0, -450},
+                                  "DONE", kAccent, ColorF::White(), pill);
     // Not one of the manager's named buttons: it closes its own window through the manager.
     close.onClick = [] { EasyUI::Hide("Settings", 0.0f, 0.25f, false); };
 
     SceneNode& summary = Window(ui, root, "Summary", false);
     Dimmer(ui, summary);
-    ui.TextButton(summary, "ButtonSummaryRestart", Anchor::Center(), {560, 160}, {0, 0}, "PLAY AGAIN", kAccent,
-                  ColorF::White(), pill);
+    ui.TextButton(summary, "ButtonSummaryRestart", Anchor::Center(), {560, 160}, {0, 0}, "PLAY AGAIN",
+                  kAccent, ColorF::White(), pill);
 
     BindNamedControls(root);
     // The manager collects its labels and registers its canvas at creation: add it last.
@@ -118,18 +118,21 @@ void BindNamedControls(SceneNode& node) {
     // Every "Button..." control goes to the manager by its name; a control already given an action
     // (like the settings' close button) keeps it.
     if (node.Name().rfind("Button", 0) == 0) {
-        if (Button* b = node.GetComponent<Button>(); b != nullptr && !b->onClick) UiControlBinding::BindButton(*b);
+        if (Button* b = node.GetComponent<Button>(); b != nullptr && !b->onClick)
+            UiControlBinding::BindButton(*b);
         if (Toggle* t = node.GetComponent<Toggle>(); t != nullptr && !t->onValueChanged) {
             UiControlBinding::BindToggle(*t);
         }
     }
-    for (SceneNode* child : node.Children()) BindNamedControls(*child);
+    for (SceneNode* child : node.Children())
+        BindNamedControls(*child);
 }
 
 void ShowStoredSwitches(SceneNode& uiRoot) {
     auto show = [&](std::string_view name, bool on) {
         for (SceneNode* n = uiRoot.FindDescendant(name); n != nullptr; n = nullptr) {
-            if (Toggle* t = n->GetComponent<Toggle>()) t->SetIsOnWithoutNotify(on);
+            if (Toggle* t = n->GetComponent<Toggle>())
+                t->SetIsOnWithoutNotify(on);
         }
     };
     show("ButtonSound", EasyAudio::GetEnabled());

@@ -114,7 +114,8 @@ bool EasySaveData::IsKeyOf(std::string_view key, std::string_view id) const {
 }
 
 IntCell* EasySaveData::FindInt(std::string_view id) {
-    auto it = std::find_if(intCells.begin(), intCells.end(), [&](const IntCell& c) { return IsKeyOf(c.Id, id); });
+    auto it =
+        std::find_if(intCells.begin(), intCells.end(), [&](const IntCell& c) { return IsKeyOf(c.Id, id); });
     return it == intCells.end() ? nullptr : &*it;
 }
 const IntCell* EasySaveData::FindInt(std::string_view id) const {

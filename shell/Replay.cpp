@@ -14,9 +14,22 @@ namespace {
 // The names a replay meets most, one byte each; any other name is spelt out. Append only: the
 // position is the code.
 constexpr std::array<std::string_view, 17> kKnownNames{
-    "ReviveButton",  "ButtonPause",       "ButtonPauseClose", "ButtonPauseRestart", "ButtonSound",
-    "ButtonHaptics", "ButtonSettings",    "ButtonSettingsClose", "ButtonSummaryRestart",
-    "ButtonSummaryNextLevel", "SkipButton", "PrivacyButton", "StartGameButton", "P", "Space", "Escape",
+    "ReviveButton",
+    "ButtonPause",
+    "ButtonPauseClose",
+    "ButtonPauseRestart",
+    "ButtonSound",
+    "ButtonHaptics",
+    "ButtonSettings",
+    "ButtonSettingsClose",
+    "ButtonSummaryRestart",
+    "ButtonSummaryNextLevel",
+    "SkipButton",
+    "PrivacyButton",
+    "StartGameButton",
+    "P",
+    "Space",
+    "Escape",
     "ButtonShareReplay",
 };
 
@@ -235,7 +248,9 @@ bool OnGrid(float step, std::int64_t& ticks) {
     return true;
 }
 
-bool ValidStep(float step) { return std::isfinite(step) && step >= 0.0f && step <= Replay::kMaxStepSeconds; }
+bool ValidStep(float step) {
+    return std::isfinite(step) && step >= 0.0f && step <= Replay::kMaxStepSeconds;
+}
 
 std::string Hex(std::uint32_t v) {
     char buf[16];
@@ -244,15 +259,22 @@ std::string Hex(std::uint32_t v) {
 }
 
 int Base64UrlValue(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '-') return 62;
-    if (c == '_') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '-')
+        return 62;
+    if (c == '_')
+        return 63;
     return -1;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 }  // namespace
 
@@ -374,7 +396,8 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     if (bytes.size() >= 5) {
         std::uint32_t stored = 0;
         for (int i = 0; i < 4; ++i)
-            stored |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[bytes.size() - 4 + i])) << (8 * i);
+            stored |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[bytes.size() - 4 + i]))
+                      << (8 * i);
         sound = stored == Fnv1a32(bytes.substr(0, bytes.size() - 4));
     }
     const auto version = static_cast<std::uint8_t>(bytes[0]);
@@ -442,7 +465,8 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
                 return std::nullopt;
             ticks += UnZigZag(v);
             if (ticks < 0 || ticks > static_cast<std::int64_t>(Replay::kMaxStepSeconds * kTicksPerSecond)) {
-                r.Fail("the replay steps a frame by " + std::to_string(ticks) + " ticks of 1/960 s (0 to 3600 s allowed)");
+                r.Fail("the replay steps a frame by " + std::to_string(ticks) +
+                       " ticks of 1/960 s (0 to 3600 s allowed)");
                 return std::nullopt;
             }
             run.step = static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
@@ -488,8 +512,8 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
             if (!r.Bits(kind, kKindBits, "an input event"))
                 return std::nullopt;
             if (kind > static_cast<std::uint64_t>(ReplayEvent::Kind::Key)) {
-                r.Fail("input event " + std::to_string(i + 1) + " is of an unknown kind (" + std::to_string(kind) +
-                       ")");
+                r.Fail("input event " + std::to_string(i + 1) + " is of an unknown kind (" +
+                       std::to_string(kind) + ")");
                 return std::nullopt;
             }
             e.kind = static_cast<ReplayEvent::Kind>(kind);
@@ -514,11 +538,13 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     return replay;
 }
 
-bool ReplayCodec::CheckContent(const Replay& replay, std::uint32_t contentFingerprint, ReplayDecodeError& error) {
+bool ReplayCodec::CheckContent(const Replay& replay, std::uint32_t contentFingerprint,
+                               ReplayDecodeError& error) {
     if (replay.contentFingerprint == contentFingerprint)
         return true;
-    error.message = "the replay was made with other game content (fingerprint " + Hex(replay.contentFingerprint) +
-                    "; this game's content is " + Hex(contentFingerprint) + "), so it would not play the same";
+    error.message = "the replay was made with other game content (fingerprint " +
+                    Hex(replay.contentFingerprint) + "; this game's content is " + Hex(contentFingerprint) +
+                    "), so it would not play the same";
     return false;
 }
 
@@ -544,8 +570,8 @@ std::string ReplayCodec::Base64UrlEncode(std::string_view bytes) {
 bool ReplayCodec::Base64UrlDecode(std::string_view text, std::string& out, ReplayDecodeError& error) {
     out.clear();
     if (text.size() > (Replay::kMaxBytes * 4 + 2) / 3) {
-        error.message = "the replay link is too long (" + std::to_string(text.size()) + " characters; at most " +
-                        std::to_string((Replay::kMaxBytes * 4 + 2) / 3) + ")";
+        error.message = "the replay link is too long (" + std::to_string(text.size()) +
+                        " characters; at most " + std::to_string((Replay::kMaxBytes * 4 + 2) / 3) + ")";
         return false;
     }
     out.reserve(text.size() * 3 / 4);

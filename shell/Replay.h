@@ -19,11 +19,11 @@ namespace tumbler {
 
 struct ReplayEvent {
     enum class Kind : std::uint8_t {
-        FingerDown,      // the pointer went down clear of every control
-        FingerUp,        // the pointer went up
-        Press,           // a named control was pressed directly, before the frame (the runner's scripts)
+        FingerDown,        // the pointer went down clear of every control
+        FingerUp,          // the pointer went up
+        Press,             // a named control was pressed directly, before the frame (the runner's scripts)
         PointerOnControl,  // the pointer went down over the named control (a click when it goes up)
-        Key,             // a key went down, by its keyboard name
+        Key,               // a key went down, by its keyboard name
     };
     // Applied before the world steps the frame of this index (0: before the first frame).
     std::uint32_t frame = 0;
@@ -91,7 +91,8 @@ public:
     static std::optional<Replay> FromFileBytes(std::string_view bytes, ReplayDecodeError& error);
 
     // Refuses a replay made with other content than the game's (fingerprint of what it loaded).
-    static bool CheckContent(const Replay& replay, std::uint32_t contentFingerprint, ReplayDecodeError& error);
+    static bool CheckContent(const Replay& replay, std::uint32_t contentFingerprint,
+                             ReplayDecodeError& error);
 
     static std::string Base64UrlEncode(std::string_view bytes);
     static bool Base64UrlDecode(std::string_view text, std::string& out, ReplayDecodeError& error);

@@ -1,6 +1,5 @@
 #include "shell/ReplayRecorder.h"
 
-
 #include "platform/InputState.h"
 
 namespace tumbler {
@@ -99,8 +98,7 @@ void ReplayRecorder::RecordStep(float delta) {
         return;
     }
     ++frames_;
-    if (!replay_.steps.empty() &&
-        FloatBits(replay_.steps.back().step) == FloatBits(delta)) {
+    if (!replay_.steps.empty() && FloatBits(replay_.steps.back().step) == FloatBits(delta)) {
         ++replay_.steps.back().frames;
         return;
     }

@@ -15,7 +15,8 @@ constexpr std::string_view kSuffix = ".replay";
 
 // The number of a recent replay's file name; none for any other name.
 std::optional<std::uint64_t> NumberOf(const std::string& name) {
-    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kSuffix))
         return std::nullopt;
     const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
     if (digits.size() > 18)
@@ -71,7 +72,8 @@ bool ReplayStore::Keep(const Replay& replay) {
     const std::string bytes = ReplayCodec::Encode(replay);
     if (bytes.size() > Replay::kMaxBytes) {
         log_.Write("Replay: game " + std::to_string(replay.game) + " is not kept: its replay would take " +
-                   std::to_string(bytes.size()) + " bytes (at most " + std::to_string(Replay::kMaxBytes) + ")");
+                   std::to_string(bytes.size()) + " bytes (at most " + std::to_string(Replay::kMaxBytes) +
+                   ")");
         return false;
     }
     bool kept = storage_.WriteFileAtomic(storage_.PathOf(RecentName(lastNumber_ + 1)), bytes);
@@ -98,6 +100,8 @@ std::vector<std::string> ReplayStore::RecentFiles() const {
     return files;
 }
 
-std::string ReplayStore::BestFile() const { return storage_.PathOf(kBestName); }
+std::string ReplayStore::BestFile() const {
+    return storage_.PathOf(kBestName);
+}
 
 }  // namespace tumbler

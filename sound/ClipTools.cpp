@@ -48,7 +48,8 @@ void FadeEnds(float* out, std::size_t from, std::size_t count, std::size_t lengt
     for (std::size_t i = from; i < std::min(from + count, fadeIn); ++i)
         out[i - from] *= static_cast<float>(i) / static_cast<float>(fadeIn);
     for (std::size_t i = std::max(from, length - fadeOut); i < from + count; ++i)
-        out[i - from] *= static_cast<float>(fadeOut - 1 - (i - (length - fadeOut))) / static_cast<float>(fadeOut);
+        out[i - from] *=
+            static_cast<float>(fadeOut - 1 - (i - (length - fadeOut))) / static_cast<float>(fadeOut);
 }
 
 }  // namespace tumbler::synth

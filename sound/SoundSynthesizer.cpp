@@ -31,7 +31,8 @@ constexpr std::array<Effect, 7> kEffects{{
 class EffectReader : public synth::PieceReader {
 public:
     explicit EffectReader(const Effect& effect)
-        : effect_(effect), length_(synth::SampleCount(effect.seconds, static_cast<float>(kEffectSampleRate))) {}
+        : effect_(effect),
+          length_(synth::SampleCount(effect.seconds, static_cast<float>(kEffectSampleRate))) {}
     std::size_t Length() const override { return length_; }
     void Read(std::size_t from, float* out, std::size_t count) override {
         if (samples_.empty())

@@ -15,14 +15,16 @@ namespace {
 class PieceStream : public AudioStream {
 public:
     explicit PieceStream(std::unique_ptr<synth::PieceReader> reader) : reader_(std::move(reader)) {}
-    void Read(std::size_t from, std::span<float> out) override { reader_->Read(from, out.data(), out.size()); }
+    void Read(std::size_t from, std::span<float> out) override {
+        reader_->Read(from, out.data(), out.size());
+    }
 
 private:
     std::unique_ptr<synth::PieceReader> reader_;
 };
 
-std::shared_ptr<const AudioClip> StreamedClip(std::string_view name, std::unique_ptr<synth::PieceReader> reader,
-                                              int sampleRate) {
+std::shared_ptr<const AudioClip> StreamedClip(std::string_view name,
+                                              std::unique_ptr<synth::PieceReader> reader, int sampleRate) {
     const std::size_t count = reader->Length();
     return std::make_shared<const AudioClip>(name, count, sampleRate,
                                              std::make_shared<PieceStream>(std::move(reader)));

@@ -24,7 +24,7 @@ private:
     // The turn about z the flake was last given, in [0, 360): kept rather than read back from the
     // node's rotation, which would cost three arc functions per flake and frame.
     float m_spin = 0.0f;
-    Vec3 m_speed{};                // world units per second
+    Vec3 m_speed{};  // world units per second
 };
 
 }  // namespace tumbler

@@ -20,10 +20,12 @@ namespace fs = std::filesystem;
 
 // The files of a folder, not of its subfolders, in name order so that a failure repeats.
 std::vector<fs::path> Inputs(const fs::path& path) {
-    if (!fs::is_directory(path)) return {path};
+    if (!fs::is_directory(path))
+        return {path};
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(path)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "hosts/desktop/ControllerHaptics.h"
-#include "hosts/desktop/DesktopNotifications.h"
 #include "hosts/common/OpenAlDevice.h"
 #include "hosts/common/PointerTracker.h"
+#include "hosts/desktop/ControllerHaptics.h"
+#include "hosts/desktop/DesktopNotifications.h"
 #include "hosts/desktop/SdlBrowser.h"
 #include "hosts/desktop/SdlGlContext.h"
 #include "platform/InputState.h"
@@ -315,8 +315,9 @@ int DesktopHost::Run() {
 
 int DesktopHost::RunFixedStep(double frameRate) {
     // As many frames as a headless run of the same length steps.
-    const auto budget = options_.seconds ? static_cast<std::int64_t>(std::llround(*options_.seconds * frameRate))
-                                         : std::numeric_limits<std::int64_t>::max();
+    const auto budget = options_.seconds
+                            ? static_cast<std::int64_t>(std::llround(*options_.seconds * frameRate))
+                            : std::numeric_limits<std::int64_t>::max();
     const auto delta = static_cast<float>(1.0 / frameRate);
     for (std::int64_t f = 0; f < budget && !quit_; ++f) {
         if (!Frame(delta))

@@ -15,7 +15,7 @@ struct DesktopOptions {
     // Each frame steps exactly 1/fixedFrameRate seconds, as fast as the machine draws: the same
     // frames as a headless run at that rate, for scripted runs and screenshots of a chosen moment.
     std::optional<double> fixedFrameRate;
-    std::string screenshot;         // write the last frame here before quitting
+    std::string screenshot;  // write the last frame here before quitting
     int targetFrameRate = 60;
     bool vsync = true;
     std::string title = "Tumbler";

@@ -110,10 +110,10 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Open(const Settings& settings, std::
         SDL_GL_SetSwapInterval(0);
     // The offscreen driver grants the sample attributes and still draws single-sampled: the log
     // says what reaches the pixels, and captures go through the renderer's multisampled target.
-    const std::string sampling = c->headless_ ? "window drawn without multisampling"
-                                              : std::to_string(c->samples_) + "x multisampling";
-    log.Write(std::string("Desktop: ") + (driver != nullptr ? driver : "?") + " video, " + sampling + ", vsync " +
-              (c->vsync_ ? "on" : "off"));
+    const std::string sampling =
+        c->headless_ ? "window drawn without multisampling" : std::to_string(c->samples_) + "x multisampling";
+    log.Write(std::string("Desktop: ") + (driver != nullptr ? driver : "?") + " video, " + sampling +
+              ", vsync " + (c->vsync_ ? "on" : "off"));
     return c;
 }
 

@@ -12,7 +12,9 @@
 namespace tumbler {
 
 namespace {
-bool IsObstacle(const SceneNode& node) { return node.Name().find("Obstacle") != std::string::npos; }
+bool IsObstacle(const SceneNode& node) {
+    return node.Name().find("Obstacle") != std::string::npos;
+}
 }  // namespace
 
 bool Autoplayer::ObstacleUnder(World& world, Vec3 from, float& hitY) const {
@@ -33,7 +35,8 @@ Autoplayer::Decision Autoplayer::Decide(World& world, const GameScene& scene) {
     if (game.m_reviveMenu != nullptr && game.m_reviveMenu->ActiveSelf()) {
         // Let go first, so the press on the control is a fresh touch.
         d.takeContinue = releasedForContinue_;
-        if (d.takeContinue) target_ = game.Points() + 10;
+        if (d.takeContinue)
+            target_ = game.Points() + 10;
         releasedForContinue_ = true;
         return d;
     }
@@ -42,8 +45,10 @@ Autoplayer::Decision Autoplayer::Decide(World& world, const GameScene& scene) {
         target_ = -1;
         return d;
     }
-    if (target_ < 0) target_ = random_.Range(minTarget_, maxTarget_ + 1);
-    if (!game.LevelReady()) return d;
+    if (target_ < 0)
+        target_ = random_.Range(minTarget_, maxTarget_ + 1);
+    if (!game.LevelReady())
+        return d;
     if (game.m_feverActive != nullptr && game.m_feverActive->Value) {
         d.hold = true;
         return d;
@@ -57,7 +62,8 @@ Autoplayer::Decision Autoplayer::Decide(World& world, const GameScene& scene) {
         Vec3 probe = RotateAboutY({ball.x, ball.y + 1.0f, ball.z}, lead);
         float topY = 0.0f, nextY = 0.0f;
         const bool topObstacle = ObstacleUnder(world, probe, topY);
-        if (lead == 0.0f) topSafe = !topObstacle;
+        if (lead == 0.0f)
+            topSafe = !topObstacle;
         if (topObstacle || ObstacleUnder(world, {probe.x, topY - 2.2f, probe.z}, nextY)) {
             safe = false;
             break;
@@ -74,7 +80,8 @@ Autoplayer::Decision Autoplayer::Decide(World& world, const GameScene& scene) {
     // takes one ring on a tap: any ring past its score, the top ring when that is clear below it.
     if (!ready && now - waitingSince_ >= kLongestWait) {
         d.hold = past || topSafe;
-        if (d.hold) waitingSince_ = now;
+        if (d.hold)
+            waitingSince_ = now;
     }
     return d;
 }

@@ -31,7 +31,8 @@ FrameState FrameState::Read(World& world, const GameScene& scene) {
     s.fever = g.m_feverActive != nullptr && g.m_feverActive->Value;
     s.feverCounter = g.m_feverCounter != nullptr ? g.m_feverCounter->Value : 0.0f;
     s.combo = g.ComboMode();
-    if (AudioSource* music = EasyAudio::GetMusicAudioSource(Tumbler::kMusic)) s.pitch = music->Pitch();
+    if (AudioSource* music = EasyAudio::GetMusicAudioSource(Tumbler::kMusic))
+        s.pitch = music->Pitch();
     s.theme = g.CurrentSliceTheme();
     s.zone = g.CurrentColorIndex();
     s.revive = g.m_reviveMenu != nullptr && g.m_reviveMenu->ActiveSelf();
@@ -85,7 +86,8 @@ void FrameState::AppendJson(std::string& out) const {
     out += ",\"events\":[";
     if (events != nullptr) {
         for (std::size_t i = 0; i < events->size(); ++i) {
-            if (i > 0) out += ',';
+            if (i > 0)
+                out += ',';
             out += '"';
             out += (*events)[i];  // fixed names: nothing to escape
             out += '"';

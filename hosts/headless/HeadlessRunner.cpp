@@ -76,7 +76,8 @@ class Run {
 public:
     Run(const RunnerOptions& o, InputScript script, std::optional<Replay> replay = std::nullopt)
         : options_(o), session_(o, std::move(script)) {
-        if (replay) session_.PlayReplay(std::move(*replay));
+        if (replay)
+            session_.PlayReplay(std::move(*replay));
     }
 
     int Execute() {
@@ -88,7 +89,8 @@ public:
         }
         if (const ReplayInput* playback = session_.Playback()) {
             ReplayDecodeError contentError;
-            if (!ReplayCodec::CheckContent(playback->Recorded(), session_.ContentFingerprint(), contentError)) {
+            if (!ReplayCodec::CheckContent(playback->Recorded(), session_.ContentFingerprint(),
+                                           contentError)) {
                 std::fprintf(stderr, "tumbler --headless: %s\n", contentError.message.c_str());
                 return 2;
             }
@@ -129,7 +131,8 @@ private:
                     return false;
             }
             events.Clear();
-            if (options_.games > 0 && static_cast<int>(ended_.size()) >= options_.games) break;
+            if (options_.games > 0 && static_cast<int>(ended_.size()) >= options_.games)
+                break;
         }
         return true;
     }
@@ -138,8 +141,10 @@ private:
     void Track(const FrameState& s) {
         for (const char* e : *s.events) {
             std::string_view name = e;
-            if (name == "StartNewGame") continued_ = false;
-            if (name == "Continue") continued_ = true;
+            if (name == "StartNewGame")
+                continued_ = false;
+            if (name == "Continue")
+                continued_ = true;
             if ((name == "GameOver(true)" || name == "GameOver(false)") && !s.revive) {
                 ended_.push_back({s.points, continued_, session_.Scene().game->GameTimer()});
             }
@@ -156,7 +161,8 @@ private:
         for (std::size_t i = 0; i < ended_.size(); ++i) {
             std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(ended_[i].playTime));
             out << (i ? "," : "") << "{\"points\":" << ended_[i].points
-                << ",\"continued\":" << (ended_[i].continued ? "true" : "false") << ",\"playTime\":" << buf << "}";
+                << ",\"continued\":" << (ended_[i].continued ? "true" : "false") << ",\"playTime\":" << buf
+                << "}";
         }
         out << "],\"topScore\":" << world.Service<PreferenceStore>().GetInt("TopScore", 0);
         if (signal != 0)

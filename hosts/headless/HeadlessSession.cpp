@@ -34,13 +34,15 @@ void InstallHeadlessServices(World& world) {
 
 std::string HeadlessSession::ScratchFolder::Make() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tumbler-run-XXXXXX").string();
-    if (char* made = ::mkdtemp(tmpl.data())) return made;
+    if (char* made = ::mkdtemp(tmpl.data()))
+        return made;
     return {};
 }
 
 HeadlessSession::ScratchFolder::~ScratchFolder() {
     std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
+    if (!path.empty())
+        std::filesystem::remove_all(path, ec);
 }
 
 HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript script)
@@ -48,7 +50,8 @@ HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript scrip
       world_(options.seed),
       input_(std::move(script), options.autoplay, options.seed),
       frameDelta_(static_cast<float>(1.0 / options.fps)) {
-    if (options_.dataDir.empty()) scratch_.path = ScratchFolder::Make();
+    if (options_.dataDir.empty())
+        scratch_.path = ScratchFolder::Make();
 }
 
 void HeadlessSession::ExitProcess(int code) {
@@ -81,7 +84,8 @@ bool HeadlessSession::Open(std::string& error) {
         return false;
     }
     auto scene = GameScene::Build(world_, *content, error);
-    if (!scene) return false;
+    if (!scene)
+        return false;
     scene_ = *scene;
     contentFingerprint_ = content->fingerprint;
     // Files only where they outlive the run: a scratch folder goes at the end, and writing (with its
@@ -92,11 +96,14 @@ bool HeadlessSession::Open(std::string& error) {
     return true;
 }
 
-void HeadlessSession::PlayReplay(Replay replay) { playback_.emplace(std::move(replay)); }
+void HeadlessSession::PlayReplay(Replay replay) {
+    playback_.emplace(std::move(replay));
+}
 
 bool HeadlessSession::Press(std::string_view name) {
     World::Scope current(world_);
-    if (keeper_) keeper_->Recorder().RecordPress(name);
+    if (keeper_)
+        keeper_->Recorder().RecordPress(name);
     return ScriptedInput::Press(world_, scene_, name);
 }
 
@@ -113,16 +120,20 @@ void HeadlessSession::ApplyInput() {
         playback_->Apply(world_, scene_);
     else
         input_.Apply(static_cast<double>(frames_) / options_.fps, world_, scene_);
-    if (keeper_) keeper_->Recorder().CaptureInput(input);
+    if (keeper_)
+        keeper_->Recorder().CaptureInput(input);
 }
 
-void HeadlessSession::StepWorld() { StepWorldBy(playback_ ? playback_->NextStep() : frameDelta_); }
+void HeadlessSession::StepWorld() {
+    StepWorldBy(playback_ ? playback_->NextStep() : frameDelta_);
+}
 
 void HeadlessSession::StepWorldBy(float delta) {
     World::Scope current(world_);
     world_.Step(delta);
     ++frames_;
-    if (keeper_) keeper_->AfterStep(delta, *scene_.game);
+    if (keeper_)
+        keeper_->AfterStep(delta, *scene_.game);
     // "Share replay" with no one to share with: the link goes to the log.
     if (world_.Service<ReplaySharing>().TakeRequest() && keeper_) {
         if (auto replay = keeper_->Current(*scene_.game))

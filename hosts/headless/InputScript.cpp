@@ -23,8 +23,10 @@ std::string Quoted(std::string_view word) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -50,9 +52,9 @@ struct ActionName {
     bool needsArg;
 };
 constexpr ActionName kActions[] = {
-    {"down", ScriptAction::Kind::Down, false},     {"up", ScriptAction::Kind::Up, false},
-    {"tap", ScriptAction::Kind::Tap, false},       {"button", ScriptAction::Kind::Button, true},
-    {"toggle", ScriptAction::Kind::Toggle, true},  {"key", ScriptAction::Kind::Key, true},
+    {"down", ScriptAction::Kind::Down, false},    {"up", ScriptAction::Kind::Up, false},
+    {"tap", ScriptAction::Kind::Tap, false},      {"button", ScriptAction::Kind::Button, true},
+    {"toggle", ScriptAction::Kind::Toggle, true}, {"key", ScriptAction::Kind::Key, true},
 };
 }  // namespace
 
@@ -62,29 +64,35 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNo;
-        if (std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         line = Trim(line);
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         auto fail = [&](std::string message) {
             error = {lineNo, std::move(message)};
             return std::nullopt;
         };
-        if (line.find('\0') != std::string_view::npos) return fail("unexpected NUL byte");
+        if (line.find('\0') != std::string_view::npos)
+            return fail("unexpected NUL byte");
         ScriptAction action;
         action.line = lineNo;
         std::string_view rest = line;
         std::string_view timeWord = NextWord(rest);
         if (!ParseTime(timeWord, action.time)) {
-            return fail("expected a time in seconds (a number >= 0), found \"" + std::string(timeWord) + "\"");
+            return fail("expected a time in seconds (a number >= 0), found \"" + std::string(timeWord) +
+                        "\"");
         }
         std::string_view name = NextWord(rest);
         const ActionName* found = nullptr;
         for (const ActionName& a : kActions) {
-            if (a.name == name) found = &a;
+            if (a.name == name)
+                found = &a;
         }
         if (found == nullptr) {
             return fail("unknown action " + Quoted(name) +
@@ -93,7 +101,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
         action.kind = found->kind;
         rest = Trim(rest);
         if (found->needsArg) {
-            if (rest.empty()) return fail(Quoted(name) + " needs a name after it");
+            if (rest.empty())
+                return fail(Quoted(name) + " needs a name after it");
             action.arg = std::string(rest);  // control names may hold spaces
         } else if (!rest.empty()) {
             return fail(Quoted(name) + " takes nothing after it, found " + Quoted(rest));

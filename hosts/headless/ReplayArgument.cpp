@@ -28,7 +28,8 @@ std::optional<Replay> LoadReplayArgument(const std::string& argument, std::strin
         return replay;
     }
     // No link's payload has a slash or a dot; an address has its scheme.
-    const bool looksLikePath = argument.find("://") == std::string::npos && argument.find("replay=") == std::string::npos &&
+    const bool looksLikePath = argument.find("://") == std::string::npos &&
+                               argument.find("replay=") == std::string::npos &&
                                argument.find_first_of("/.") != std::string::npos;
     if (looksLikePath) {
         error = "cannot read the replay file \"" + argument + "\"";

@@ -39,13 +39,21 @@ void ReplayInput::Apply(World& world, const GameScene& scene) {
     while (nextEvent_ < replay_.events.size() && replay_.events[nextEvent_].frame <= frame_) {
         const ReplayEvent& e = replay_.events[nextEvent_++];
         switch (e.kind) {
-            case ReplayEvent::Kind::FingerDown: input.OnPointerDown(Centre(world)); break;
-            case ReplayEvent::Kind::FingerUp: input.OnPointerUp(input.PointerPosition()); break;
-            case ReplayEvent::Kind::Press: ScriptedInput::Press(world, scene, e.name); break;
+            case ReplayEvent::Kind::FingerDown:
+                input.OnPointerDown(Centre(world));
+                break;
+            case ReplayEvent::Kind::FingerUp:
+                input.OnPointerUp(input.PointerPosition());
+                break;
+            case ReplayEvent::Kind::Press:
+                ScriptedInput::Press(world, scene, e.name);
+                break;
             case ReplayEvent::Kind::PointerOnControl:
                 input.OnPointerDown(ControlCentre(world, scene, e.name));
                 break;
-            case ReplayEvent::Kind::Key: input.OnKeyDown(e.name); break;
+            case ReplayEvent::Kind::Key:
+                input.OnKeyDown(e.name);
+                break;
         }
     }
 }

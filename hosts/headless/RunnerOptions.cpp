@@ -1,7 +1,7 @@
 #include "hosts/headless/RunnerOptions.h"
 
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace tumbler {
@@ -22,7 +22,8 @@ bool ParseInteger(const std::string& s, long long& out) {
 }  // namespace
 
 std::int64_t RunnerOptions::FrameBudget() const {
-    if (frames >= 0) return frames;
+    if (frames >= 0)
+        return frames;
     return static_cast<std::int64_t>(std::llround(seconds * fps));
 }
 
@@ -53,44 +54,58 @@ std::optional<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string>
             o.autoplay = true;
         } else if (a == "--seed") {
             const std::string* v = value("a number");
-            if (!v) return std::nullopt;
-            if (!ParseInteger(*v, n) || n < 0) return bad(*v, "a whole number >= 0");
+            if (!v)
+                return std::nullopt;
+            if (!ParseInteger(*v, n) || n < 0)
+                return bad(*v, "a whole number >= 0");
             o.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--fps") {
             const std::string* v = value("a frame rate");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, d) || d < 1.0 || d > 10000.0) return bad(*v, "a frame rate from 1 to 10000");
+            if (!v)
+                return std::nullopt;
+            if (!ParseNumber(*v, d) || d < 1.0 || d > 10000.0)
+                return bad(*v, "a frame rate from 1 to 10000");
             o.fps = d;
         } else if (a == "--seconds") {
             const std::string* v = value("a duration");
-            if (!v) return std::nullopt;
-            if (!ParseNumber(*v, d) || d < 0.0 || d > 1e7) return bad(*v, "seconds from 0 to 10000000");
+            if (!v)
+                return std::nullopt;
+            if (!ParseNumber(*v, d) || d < 0.0 || d > 1e7)
+                return bad(*v, "seconds from 0 to 10000000");
             o.seconds = d;
         } else if (a == "--frames") {
             const std::string* v = value("a frame count");
-            if (!v) return std::nullopt;
-            if (!ParseInteger(*v, n) || n < 0) return bad(*v, "a whole number >= 0");
+            if (!v)
+                return std::nullopt;
+            if (!ParseInteger(*v, n) || n < 0)
+                return bad(*v, "a whole number >= 0");
             o.frames = n;
         } else if (a == "--games") {
             const std::string* v = value("a game count");
-            if (!v) return std::nullopt;
-            if (!ParseInteger(*v, n) || n < 1 || n > 1000000000) return bad(*v, "a whole number >= 1");
+            if (!v)
+                return std::nullopt;
+            if (!ParseInteger(*v, n) || n < 1 || n > 1000000000)
+                return bad(*v, "a whole number >= 1");
             o.games = static_cast<int>(n);
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             o.dataDir = *v;
         } else if (a == "--input") {
             const std::string* v = value("a file");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             o.inputFile = *v;
         } else if (a == "--replay") {
             const std::string* v = value("a replay link or file");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             o.replay = *v;
         } else if (a == "--trace") {
             const std::string* v = value("a file");
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             o.traceFile = *v;
         } else {
             error = "unknown option \"" + a + "\"";

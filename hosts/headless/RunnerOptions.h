@@ -13,12 +13,12 @@ struct RunnerOptions {
     double fps = 60.0;
     double seconds = 60.0;  // of real time; ignored when frames is set
     std::int64_t frames = -1;
-    int games = -1;         // stop after this many ended games; -1: no limit
-    std::string dataDir;    // empty: a fresh temporary folder, removed at the end
+    int games = -1;       // stop after this many ended games; -1: no limit
+    std::string dataDir;  // empty: a fresh temporary folder, removed at the end
     std::string inputFile;
     std::string traceFile;
     bool autoplay = false;
-    std::string replay;     // a replay link or file to play back instead of a script
+    std::string replay;  // a replay link or file to play back instead of a script
 
     std::int64_t FrameBudget() const;
 

@@ -24,14 +24,17 @@ ScriptedInput::ScriptedInput(InputScript script, bool autoplay, std::uint64_t se
 
 bool ScriptedInput::Press(World& world, const GameScene& scene, std::string_view name) {
     // Through the same entry points the control's binding uses.
-    if (scene.uiRoot != nullptr && UiControlBinding::Press(*scene.uiRoot, name)) return true;
-    if (scene.gameUi != nullptr && UiControlBinding::Press(*scene.gameUi, name)) return true;
+    if (scene.uiRoot != nullptr && UiControlBinding::Press(*scene.uiRoot, name))
+        return true;
+    if (scene.gameUi != nullptr && UiControlBinding::Press(*scene.gameUi, name))
+        return true;
     world.Logger().Write("Input script: no live control named \"" + std::string(name) + "\"");
     return false;
 }
 
 bool ScriptedInput::PressRecorded(World& world, const GameScene& scene, std::string_view name) {
-    if (recorder_ != nullptr) recorder_->RecordPress(name);
+    if (recorder_ != nullptr)
+        recorder_->RecordPress(name);
     return Press(world, scene, name);
 }
 
@@ -44,22 +47,34 @@ void ScriptedInput::Apply(double now, World& world, const GameScene& scene) {
     while (next_ < script_.actions.size() && script_.actions[next_].time <= now + 1e-9) {
         const ScriptAction& a = script_.actions[next_++];
         switch (a.kind) {
-            case ScriptAction::Kind::Down: input.OnPointerDown(Centre(world)); break;
-            case ScriptAction::Kind::Up: input.OnPointerUp(Centre(world)); break;
+            case ScriptAction::Kind::Down:
+                input.OnPointerDown(Centre(world));
+                break;
+            case ScriptAction::Kind::Up:
+                input.OnPointerUp(Centre(world));
+                break;
             case ScriptAction::Kind::Tap:
                 input.OnPointerDown(Centre(world));
                 releaseNextFrame_ = true;
                 break;
             case ScriptAction::Kind::Button:
-            case ScriptAction::Kind::Toggle: PressRecorded(world, scene, a.arg); break;
-            case ScriptAction::Kind::Key: input.OnKeyDown(a.arg); break;
+            case ScriptAction::Kind::Toggle:
+                PressRecorded(world, scene, a.arg);
+                break;
+            case ScriptAction::Kind::Key:
+                input.OnKeyDown(a.arg);
+                break;
         }
     }
-    if (!autoplay_) return;
+    if (!autoplay_)
+        return;
     Autoplayer::Decision d = autoplayer_.Decide(world, scene);
-    if (d.takeContinue) PressRecorded(world, scene, "ReviveButton");
-    if (d.hold && !input.PointerIsDown()) input.OnPointerDown(Centre(world));
-    if (!d.hold && input.PointerIsDown()) input.OnPointerUp(Centre(world));
+    if (d.takeContinue)
+        PressRecorded(world, scene, "ReviveButton");
+    if (d.hold && !input.PointerIsDown())
+        input.OnPointerDown(Centre(world));
+    if (!d.hold && input.PointerIsDown())
+        input.OnPointerUp(Centre(world));
 }
 
 }  // namespace tumbler

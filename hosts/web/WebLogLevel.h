@@ -14,7 +14,7 @@ enum class WebLogLevel : int { Info = 0, Warning = 1, Error = 2 };
 
 inline WebLogLevel LevelOfLogLine(std::string_view line) {
     static constexpr std::array<std::string_view, 12> kReporters = {
-        "Storage:", "Audio:",  "AudioSource ", "Renderer:",      "Web:",          "Notifications:",
+        "Storage:",   "Audio:",           "AudioSource ",   "Renderer:",      "Web:",     "Notifications:",
         "Analytics:", "PreferenceStore:", "SystemBrowser:", "ScreenCapture:", "Physics:", "Clone:"};
     for (std::string_view prefix : kReporters) {
         if (line.substr(0, prefix.size()) == prefix)

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <string>
 #include <random>
+#include <string>
 
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebPage.h"
@@ -64,7 +64,8 @@ std::optional<Replay> AddressReplay() {
     ReplayDecodeError error;
     auto replay = ReplayCodec::FromLink(text, error);
     if (!replay) {
-        std::fprintf(stderr, "tumbler: the address holds a replay that cannot be played: %s\n", error.message.c_str());
+        std::fprintf(stderr, "tumbler: the address holds a replay that cannot be played: %s\n",
+                     error.message.c_str());
         tumbler_page_replay_refused(error.message.c_str());
     }
     return replay;

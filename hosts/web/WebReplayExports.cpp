@@ -16,7 +16,8 @@ using namespace tumbler;
 // The link of the game so far, or an empty text when there is none yet.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_replay_link() {
     WebSession* session = ActiveWebSession();
-    g_replayAnswer = session != nullptr && session->Replays() != nullptr ? session->Replays()->ShareLink() : "";
+    g_replayAnswer =
+        session != nullptr && session->Replays() != nullptr ? session->Replays()->ShareLink() : "";
     return g_replayAnswer.c_str();
 }
 

@@ -82,7 +82,8 @@ void WebReplays::AfterStep(float delta) {
     if (done_)
         return;
     const int points = scene_.game->Points();
-    const double fraction = playback_->Frames() > 0 ? static_cast<double>(playback_->Frame()) / playback_->Frames() : 1.0;
+    const double fraction =
+        playback_->Frames() > 0 ? static_cast<double>(playback_->Frame()) / playback_->Frames() : 1.0;
     tumbler_page_replay_progress(fraction, points);
     if (playback_->Done()) {
         done_ = true;
@@ -101,13 +102,13 @@ std::string WebReplays::ShareLink() const {
 
 std::string WebReplays::DebugJson() const {
     char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "{\"playing\":%s,\"done\":%s,\"frame\":%u,\"frames\":%u,\"points\":%d,\"recordedPoints\":%d,"
-                  "\"gameStartFrame\":%u,\"traceHash\":\"%08x\",\"gamesEnded\":%u}",
-                  playback_ ? "true" : "false", done_ ? "true" : "false", playback_ ? playback_->Frame() : 0u,
-                  playback_ ? playback_->Frames() : 0u, scene_.game->Points(),
-                  playback_ ? playback_->Recorded().points : -1, gameStartFrame_, gameTraceHash_,
-                  keeper_.GamesEnded());
+    std::snprintf(
+        buf, sizeof buf,
+        "{\"playing\":%s,\"done\":%s,\"frame\":%u,\"frames\":%u,\"points\":%d,\"recordedPoints\":%d,"
+        "\"gameStartFrame\":%u,\"traceHash\":\"%08x\",\"gamesEnded\":%u}",
+        playback_ ? "true" : "false", done_ ? "true" : "false", playback_ ? playback_->Frame() : 0u,
+        playback_ ? playback_->Frames() : 0u, scene_.game->Points(),
+        playback_ ? playback_->Recorded().points : -1, gameStartFrame_, gameTraceHash_, keeper_.GamesEnded());
     return buf;
 }
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include <string_view>
 #include "game/ReplayKeeper.h"
 #include "hosts/headless/ReplayInput.h"
-#include <string_view>
 
 #include "shell/Replay.h"
 #include "shell/StepQuantizer.h"

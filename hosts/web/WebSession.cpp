@@ -85,7 +85,8 @@ bool WebSession::StartGame(std::string& error) {
             replay_.reset();
         }
     }
-    replays_ = std::make_unique<WebReplays>(*host_, world_, scene_, seed_, content->fingerprint, std::move(replay_));
+    replays_ =
+        std::make_unique<WebReplays>(*host_, world_, scene_, seed_, content->fingerprint, std::move(replay_));
     tumbler_page_mark("scene");
     return true;
 }

@@ -73,7 +73,9 @@ std::shared_ptr<Sprite> Blank(int w, int h, const char* name) {
     return s;
 }
 
-std::uint8_t Alpha(float a) { return static_cast<std::uint8_t>(Clamp01(a) * 255.0f + 0.5f); }
+std::uint8_t Alpha(float a) {
+    return static_cast<std::uint8_t>(Clamp01(a) * 255.0f + 0.5f);
+}
 
 // A small integer hash for shapes that must be the same on every run and every platform.
 float Hash01(unsigned x) {
@@ -128,7 +130,8 @@ std::shared_ptr<Sprite> SplatBlot(int size, unsigned seed, const char* name) {
     for (int k = 0; k < 6; ++k) {
         float a = Hash01(seed * 97u + static_cast<unsigned>(k)) * 2.0f * kPi;
         float dist = 0.62f + 0.25f * Hash01(seed * 13u + static_cast<unsigned>(k) + 3u);
-        drops[k] = {std::cos(a) * dist, std::sin(a) * dist, 0.05f + 0.07f * Hash01(seed * 7u + static_cast<unsigned>(k))};
+        drops[k] = {std::cos(a) * dist, std::sin(a) * dist,
+                    0.05f + 0.07f * Hash01(seed * 7u + static_cast<unsigned>(k))};
     }
     const float aa = 2.0f / static_cast<float>(size);
     for (int y = 0; y < size; ++y) {
@@ -137,7 +140,8 @@ std::shared_ptr<Sprite> SplatBlot(int size, unsigned seed, const char* name) {
             float d = std::hypot(px, py);
             float ang = std::atan2(py, px);
             float edge = 0.45f;
-            for (int k = 0; k < 4; ++k) edge += amp[k] * std::sin(ang * static_cast<float>(k + 2) + phase[k]);
+            for (int k = 0; k < 4; ++k)
+                edge += amp[k] * std::sin(ang * static_cast<float>(k + 2) + phase[k]);
             float a = 1.0f - Smooth(edge - aa, edge + aa, d);
             for (const Drop& dr : drops) {
                 float dd = std::hypot(px - dr.x, py - dr.y);
@@ -183,7 +187,8 @@ std::shared_ptr<Sprite> Streak(int width, int height, const char* name) {
             } else {
                 edge = half * std::pow(v, 0.9f) - dx;
             }
-            s->pixels[static_cast<std::size_t>(y * width + x)].a = Alpha(Clamp01(edge + 0.5f) * std::pow(v, 0.8f));
+            s->pixels[static_cast<std::size_t>(y * width + x)].a =
+                Alpha(Clamp01(edge + 0.5f) * std::pow(v, 0.8f));
         }
     }
     return s;

@@ -53,7 +53,8 @@ struct Tuning {
 
     const ParticlePreset* Particles(const std::string& name) const {
         for (const auto& p : particles) {
-            if (p.name == name) return &p;
+            if (p.name == name)
+                return &p;
         }
         return nullptr;
     }

@@ -10,9 +10,7 @@ struct ContentError {
     std::string field;  // a path such as "themes[2].SegmentsCount"; empty for the whole file
     std::string problem;
 
-    std::string Message() const {
-        return file + (field.empty() ? "" : ": " + field) + ": " + problem;
-    }
+    std::string Message() const { return file + (field.empty() ? "" : ": " + field) + ": " + problem; }
 };
 
 }  // namespace tumbler

@@ -36,7 +36,8 @@ constexpr long long kMaxPoolSteps = 65536;
 void ReadThemes(const JsonReader& root, Content& out) {
     JsonReader list = root["themes"];
     std::size_t n = list.Size(kMaxThemes, "themes");
-    if (n == 0) list.Fail("at least one theme");
+    if (n == 0)
+        list.Fail("at least one theme");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader t = list.At(i);
         NamedTheme named;
@@ -56,7 +57,8 @@ void ReadThemes(const JsonReader& root, Content& out) {
 void ReadSchemes(const JsonReader& root, Content& out) {
     JsonReader list = root["schemes"];
     std::size_t n = list.Size(kMaxSchemes, "colour schemes");
-    if (n == 0) list.Fail("at least one colour scheme");
+    if (n == 0)
+        list.Fail("at least one colour scheme");
     for (std::size_t i = 0; i < n; ++i) {
         JsonReader s = list.At(i);
         NamedScheme named;
@@ -73,7 +75,9 @@ void ReadSchemes(const JsonReader& root, Content& out) {
     }
 }
 
-ColorF ReadColorF(const JsonReader& r) { return r.Color().ToFloat(); }
+ColorF ReadColorF(const JsonReader& r) {
+    return r.Color().ToFloat();
+}
 
 void ReadParticles(const JsonReader& list, Tuning& t) {
     std::size_t n = list.Size(kMaxParticlePresets, "particle presets");
@@ -96,9 +100,12 @@ void ReadParticles(const JsonReader& list, Tuning& t) {
         pp.maxParticles = p["maxParticles"].Int(1, 4096);
         pp.startColor = ReadColorF(p["startColor"]);
         pp.endColor = ReadColorF(p["endColor"]);
-        if (p.Has("additive")) pp.additive = p["additive"].Bool();
-        if (p.Has("coreSize")) pp.coreSize = p["coreSize"].Float(0, 1);
-        if (p.Has("coreColor")) pp.coreColor = ReadColorF(p["coreColor"]);
+        if (p.Has("additive"))
+            pp.additive = p["additive"].Bool();
+        if (p.Has("coreSize"))
+            pp.coreSize = p["coreSize"].Float(0, 1);
+        if (p.Has("coreColor"))
+            pp.coreColor = ReadColorF(p["coreColor"]);
         t.particles.push_back(std::move(pp));
     }
 }
@@ -116,7 +123,8 @@ void ReadTuning(const JsonReader& root, Content& out) {
     t.cameraTiltDegrees = cam["tiltDegrees"].Float(-89, 89);
     t.cameraFieldOfView = cam["fieldOfView"].Float(10, 150);
     t.ballColor = ReadColorF(root["ballColor"]);
-    if (root.Has("ballRimColor")) t.ballRimColor = ReadColorF(root["ballRimColor"]);
+    if (root.Has("ballRimColor"))
+        t.ballRimColor = ReadColorF(root["ballRimColor"]);
     JsonReader url = root["privacyPolicyUrl"];
     t.privacyPolicyUrl = url.String(false, kMaxUrlLength);
     // The address is opened in the system browser: only web addresses belong here.
@@ -242,12 +250,14 @@ std::optional<Content> ContentLoader::LoadFolder(const std::string& folder, Cont
         }
     }
     auto content = LoadTexts(texts[0], texts[1], texts[2], error);
-    if (!content) error.file = folder + "/" + error.file;
+    if (!content)
+        error.file = folder + "/" + error.file;
     return content;
 }
 
 std::string ContentLoader::DefaultFolder() {
-    if (const char* env = std::getenv("TUMBLER_CONTENT"); env != nullptr && *env != '\0') return env;
+    if (const char* env = std::getenv("TUMBLER_CONTENT"); env != nullptr && *env != '\0')
+        return env;
     return TUMBLER_CONTENT_DIR;
 }
 

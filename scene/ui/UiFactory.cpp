@@ -8,7 +8,8 @@
 
 namespace tumbler {
 
-SceneNode& UiFactory::Rect(SceneNode& parent, std::string_view name, Anchor anchor, Vec2 size, Vec2 position) {
+SceneNode& UiFactory::Rect(SceneNode& parent, std::string_view name, Anchor anchor, Vec2 size,
+                           Vec2 position) {
     SceneNode& node = world_.CreateNode(name, &parent);
     UIRect& r = node.AddComponent<UIRect>();
     r.anchorMin = anchor.min;
@@ -37,8 +38,8 @@ Image& UiFactory::Picture(SceneNode& node, std::shared_ptr<Sprite> sprite, Color
     return i;
 }
 
-Button& UiFactory::TextButton(SceneNode& parent, std::string_view name, Anchor anchor, Vec2 size, Vec2 position,
-                              std::string_view caption, ColorF fill, ColorF textColor,
+Button& UiFactory::TextButton(SceneNode& parent, std::string_view name, Anchor anchor, Vec2 size,
+                              Vec2 position, std::string_view caption, ColorF fill, ColorF textColor,
                               std::shared_ptr<Sprite> shape) {
     SceneNode& node = Rect(parent, name, anchor, size, position);
     Picture(node, std::move(shape), fill);
@@ -48,8 +49,8 @@ Button& UiFactory::TextButton(SceneNode& parent, std::string_view name, Anchor a
     return b;
 }
 
-Toggle& UiFactory::LabelledToggle(SceneNode& parent, std::string_view name, Vec2 position, std::string_view caption,
-                                  std::shared_ptr<Sprite> shape) {
+Toggle& UiFactory::LabelledToggle(SceneNode& parent, std::string_view name, Vec2 position,
+                                  std::string_view caption, std::shared_ptr<Sprite> shape) {
     SceneNode& node = Rect(parent, name, Anchor::Center(), {760.0f, 140.0f}, position);
     // The plate and both switch states are nine-sliced from the round-ended shape: round ends at
     // every width, never stretched into ovals.
@@ -61,11 +62,13 @@ Toggle& UiFactory::LabelledToggle(SceneNode& parent, std::string_view name, Vec2
                            {(kLeftPadding - kSwitchRoom) * 0.5f, 0.0f});
     Label(text, caption, 56.0f, ColorF::White(), TextAlignment::Left);
     // The switch shows both states: a dim "OFF" pill that the filled "ON" pill covers when on.
-    SceneNode& off = Rect(node, "Off", Anchor{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}}, {150.0f, 90.0f}, {-25.0f, 0.0f});
+    SceneNode& off =
+        Rect(node, "Off", Anchor{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}}, {150.0f, 90.0f}, {-25.0f, 0.0f});
     Picture(off, shape, ColorF(0.0f, 0.0f, 0.0f, 0.35f)).sliceBorder = border;
     SceneNode& offLabel = Rect(off, "Caption", Anchor::Fill(), {0.0f, 0.0f});
     Label(offLabel, "OFF", 44.0f, ColorF(1.0f, 1.0f, 1.0f, 0.8f));
-    SceneNode& knob = Rect(node, "On", Anchor{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}}, {150.0f, 90.0f}, {-25.0f, 0.0f});
+    SceneNode& knob =
+        Rect(node, "On", Anchor{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}}, {150.0f, 90.0f}, {-25.0f, 0.0f});
     Picture(knob, shape, ColorF(0.35f, 0.95f, 0.55f, 1.0f)).sliceBorder = border;
     SceneNode& label = Rect(knob, "Caption", Anchor::Fill(), {0.0f, 0.0f});
     Label(label, "ON", 44.0f, ColorF::White());

@@ -44,7 +44,8 @@ public:
     Image& Picture(SceneNode& node, std::shared_ptr<Sprite> sprite, ColorF color, bool blocksTouches = false);
     // A rounded button with a caption; named as the window manager expects.
     Button& TextButton(SceneNode& parent, std::string_view name, Anchor anchor, Vec2 size, Vec2 position,
-                       std::string_view caption, ColorF fill, ColorF textColor, std::shared_ptr<Sprite> shape);
+                       std::string_view caption, ColorF fill, ColorF textColor,
+                       std::shared_ptr<Sprite> shape);
     Toggle& LabelledToggle(SceneNode& parent, std::string_view name, Vec2 position, std::string_view caption,
                            std::shared_ptr<Sprite> shape);
 

@@ -30,7 +30,9 @@ struct Value {
     std::int32_t Id() const { return static_cast<std::int32_t>(at); }
 
     static Value Null() { return {}; }
-    static Value Ref(std::int32_t id) { return {Kind::Reference, PrimitiveType::None, static_cast<std::uint32_t>(id)}; }
+    static Value Ref(std::int32_t id) {
+        return {Kind::Reference, PrimitiveType::None, static_cast<std::uint32_t>(id)};
+    }
     static Value Prim(PrimitiveType t, std::uint32_t offset) { return {Kind::Primitive, t, offset}; }
 };
 

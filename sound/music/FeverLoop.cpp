@@ -52,7 +52,10 @@ constexpr Note kHookEnd[] = {
 // The loop as placed, ready to mix: its sounds, the song and the mix settings.
 struct FeverPiece {
     explicit FeverPiece(int sampleRate)
-        : grid{sampleRate, 128}, kit(grid.Rate(), 16.0f * grid.StepSeconds(), false), bank(grid), song(grid, kBars, false) {
+        : grid{sampleRate, 128},
+          kit(grid.Rate(), 16.0f * grid.StepSeconds(), false),
+          bank(grid),
+          song(grid, kBars, false) {
         using B = Song::Bus;
         const float rate = grid.Rate();
         beat = bank.Flatten(MakeDrumPattern({{&kit.kick, "x...x...x...x...", 0.75f, true},
@@ -111,7 +114,8 @@ struct FeverPiece {
 
 class FeverReader : public PieceReader {
 public:
-    explicit FeverReader(int sampleRate) : sampleRate_(sampleRate), length_(Grid{sampleRate, 128}.BarToSample(kBars)) {}
+    explicit FeverReader(int sampleRate)
+        : sampleRate_(sampleRate), length_(Grid{sampleRate, 128}.BarToSample(kBars)) {}
     std::size_t Length() const override { return length_; }
 
     void Read(std::size_t from, float* out, std::size_t count) override {

@@ -239,7 +239,8 @@ void PlaceBar(Song& song, const Parts& p, const Span& span, int i, std::size_t c
 
 // The track as placed, ready to mix: its sounds, the song and the mix settings.
 struct GroovyPiece {
-    explicit GroovyPiece(int sampleRate) : grid{sampleRate, 120}, bank(grid), parts(grid, bank), song(grid, kBars, false) {
+    explicit GroovyPiece(int sampleRate)
+        : grid{sampleRate, 120}, bank(grid), parts(grid, bank), song(grid, kBars, false) {
         for (const Span& span : kForm) {
             for (int i = 0; i < span.bars; ++i) {
                 PlaceBar(song, parts, span, i, static_cast<std::size_t>((span.firstChord + i) % 4));
@@ -267,7 +268,8 @@ struct GroovyPiece {
 
 class GroovyReader : public PieceReader {
 public:
-    explicit GroovyReader(int sampleRate) : sampleRate_(sampleRate), length_(Grid{sampleRate, 120}.BarToSample(kBars)) {}
+    explicit GroovyReader(int sampleRate)
+        : sampleRate_(sampleRate), length_(Grid{sampleRate, 120}.BarToSample(kBars)) {}
     std::size_t Length() const override { return length_; }
 
     void Read(std::size_t from, float* out, std::size_t count) override {

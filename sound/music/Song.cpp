@@ -41,8 +41,13 @@ void Song::PlaceSound(std::span<const float> sound, int bar, double step, Bus bu
 }
 
 Song::Mixer::Mixer(const Song& song, const Mix& mix)
-    : song_(song), mix_(mix), kicks_(song.kicks_.begin(), song.kicks_.end()), segments_(song.segments_),
-      ducked_(kBlock + kWarmUp), dry_(kBlock + kWarmUp), gains_(kBlock + kWarmUp),
+    : song_(song),
+      mix_(mix),
+      kicks_(song.kicks_.begin(), song.kicks_.end()),
+      segments_(song.segments_),
+      ducked_(kBlock + kWarmUp),
+      dry_(kBlock + kWarmUp),
+      gains_(kBlock + kWarmUp),
       master_(kBlock + kWarmUp) {
     const float rate = song.grid_.Rate();
     std::sort(kicks_.begin(), kicks_.end());
@@ -75,7 +80,8 @@ Song::Mixer::Mixer(const Song& song, const Mix& mix)
     }
 
     // Segments by start, so each block only looks at those that can reach it.
-    std::sort(segments_.begin(), segments_.end(), [](const Segment& a, const Segment& b) { return a.at < b.at; });
+    std::sort(segments_.begin(), segments_.end(),
+              [](const Segment& a, const Segment& b) { return a.at < b.at; });
     for (const Segment& seg : segments_)
         longest_ = std::max(longest_, seg.count);
 }
@@ -121,7 +127,8 @@ void Song::Mixer::MixRange(std::size_t start, std::size_t count, float* out) {
         if (from >= to)
             continue;
         const float* in = seg.samples + (from - seg.at);
-        float* dst = (seg.bus == static_cast<int>(Bus::Ducked) ? ducked_.data() : dry_.data()) + (from - start);
+        float* dst =
+            (seg.bus == static_cast<int>(Bus::Ducked) ? ducked_.data() : dry_.data()) + (from - start);
         const float gain = seg.gain;
         for (std::size_t i = 0, n = to - from; i < n; ++i)
             dst[i] += in[i] * gain;
@@ -131,7 +138,8 @@ void Song::Mixer::MixRange(std::size_t start, std::size_t count, float* out) {
     std::size_t nextKick = static_cast<std::size_t>(
         std::lower_bound(kicks_.begin(), kicks_.end(), static_cast<std::int64_t>(start)) - kicks_.begin());
     std::int64_t last = nextKick >= 1 ? kicks_[nextKick - 1] : initialLast_;
-    std::int64_t previous = nextKick >= 2 ? kicks_[nextKick - 2] : (nextKick == 1 ? initialLast_ : initialPrevious_);
+    std::int64_t previous =
+        nextKick >= 2 ? kicks_[nextKick - 2] : (nextKick == 1 ? initialLast_ : initialPrevious_);
 
     // The gains, run by run between kicks, each run read straight off the table.
     float* gains = gains_.data();

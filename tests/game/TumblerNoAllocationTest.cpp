@@ -60,12 +60,22 @@ TEST_F(TumblerNoAllocationTest, IntoTheFeverOutOfItAndBouncingOnFreshSlices) {
     w.RetypeTower(0);
     const long intoFever = AllocationsIn([&] {
         w.Press();
-        ASSERT_TRUE(w.FramesUntil([&] { w.RetypeTower(0); return w.Count("FeverOn") == 1; }, 3000));
+        ASSERT_TRUE(w.FramesUntil(
+            [&] {
+                w.RetypeTower(0);
+                return w.Count("FeverOn") == 1;
+            },
+            3000));
         w.Frames(10);
     });
     EXPECT_EQ(intoFever, 0);
     const long outOfFever = AllocationsIn([&] {
-        ASSERT_TRUE(w.FramesUntil([&] { w.RetypeTower(0); return w.Count("FeverOff") == 1; }, 3000));
+        ASSERT_TRUE(w.FramesUntil(
+            [&] {
+                w.RetypeTower(0);
+                return w.Count("FeverOff") == 1;
+            },
+            3000));
         w.Release();
         w.Frames(10);
     });

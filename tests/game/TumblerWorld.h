@@ -37,8 +37,8 @@
 #include "platform/ui/UIRect.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasySaveData.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/Player.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Tumbler.h"
 #include "RunnerTestSupport.h"
+#include "game/Tumbler.h"
 #include "hosts/headless/HeadlessRunner.h"
 #include "hosts/headless/HeadlessSession.h"
 #include "platform/FrameEvents.h"
@@ -39,8 +39,8 @@ std::vector<std::string> Keys(const std::string& line) {
 
 TEST(HeadlessRunner, BadOptionsExitWith2AndTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},        {"--seed"},          {"--seed", "-1"}, {"--fps", "0"},
-        {"--frames", "ten"}, {"--games", "0"},   {"extra"},        {"--seconds", "nan"},
+        {"--bogus"},         {"--seed"},       {"--seed", "-1"}, {"--fps", "0"},
+        {"--frames", "ten"}, {"--games", "0"}, {"extra"},        {"--seconds", "nan"},
     };
     for (const auto& args : cases) {
         RunResult r = RunTumbler(args);
@@ -106,10 +106,10 @@ TEST(HeadlessRunner, TheSameSeedScriptAndFrameRateGiveTheSameTraceByteForByte) {
 
     const std::vector<std::string> lines = Lines(first);
     ASSERT_EQ(lines.size(), 240u);
-    const std::vector<std::string> keys{"frame", "t",     "ballY",   "speed",        "points", "slices",
-                                        "top",   "inProgress", "over", "levelReady", "smashing", "fever",
-                                        "feverCounter", "combo", "pitch", "theme", "zone", "revive",
-                                        "muted", "timeScale", "events"};
+    const std::vector<std::string> keys{
+        "frame",      "t",     "ballY",      "speed",    "points", "slices",       "top",
+        "inProgress", "over",  "levelReady", "smashing", "fever",  "feverCounter", "combo",
+        "pitch",      "theme", "zone",       "revive",   "muted",  "timeScale",    "events"};
     EXPECT_EQ(Keys(lines.front()), keys);
     EXPECT_NE(lines.front().find("\"events\":[\"StartNewGame\"]"), std::string::npos) << lines.front();
     EXPECT_NE(lines[44].find("\"frame\":45,\"t\":1.5000"), std::string::npos) << lines[44];
@@ -125,10 +125,12 @@ TEST(HeadlessRunner, TheSameSeedScriptAndFrameRateGiveTheSameTraceByteForByte) {
 TEST(HeadlessRunner, APinnedRunKeepsItsTraceHash) {
     test::TempDir dir;
     const std::string trace = dir.path + "/pinned.jsonl";
-    RunResult r = RunTumbler({"--seed", "11", "--fps", "30", "--autoplay", "--frames", "1800", "--trace", trace});
+    RunResult r =
+        RunTumbler({"--seed", "11", "--fps", "30", "--autoplay", "--frames", "1800", "--trace", trace});
     ASSERT_EQ(r.code, 0) << r.err;
     std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
-    for (unsigned char c : ReadFile(trace)) hash = (hash ^ c) * 0x100000001b3u;
+    for (unsigned char c : ReadFile(trace))
+        hash = (hash ^ c) * 0x100000001b3u;
     EXPECT_EQ(hash, 0xe3173f0d5564f064u) << r.out;
 }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "RunnerTestSupport.h"
 #include "game/Tumbler.h"
 #include "hosts/headless/GameProbe.h"
-#include "RunnerTestSupport.h"
 #include "hosts/headless/HeadlessRunner.h"
 #include "hosts/headless/HeadlessSession.h"
 #include "platform/FrameEvents.h"
@@ -86,8 +86,8 @@ void ExpectReplayMatches(const test::TempDir& dir, const Recorded& original, int
     const std::vector<std::string> replayed = Lines(ReadFile(trace));
     ASSERT_FALSE(replayed.empty());
     ASSERT_LE(replayed.size(), original.trace.size());
-    const std::vector<std::string> before(original.trace.begin(),
-                                          original.trace.begin() + static_cast<std::ptrdiff_t>(replayed.size()));
+    const std::vector<std::string> before(
+        original.trace.begin(), original.trace.begin() + static_cast<std::ptrdiff_t>(replayed.size()));
     const auto ours = GameLines(replayed, game);
     const auto theirs = GameLines(before, game);
     ASSERT_FALSE(ours.empty()) << "game " << game << " never started";
@@ -95,9 +95,9 @@ void ExpectReplayMatches(const test::TempDir& dir, const Recorded& original, int
     EXPECT_EQ(ours, theirs);
     // The summary says which game it replayed, with what points, and that they are the recorded ones.
     const std::string points = ours.back().substr(ours.back().find("\"points\":") + 9);
-    const std::string expected = "\"replay\":{\"game\":" + std::to_string(game) +
-                                 ",\"points\":" + points.substr(0, points.find(',')) + ",\"recordedPoints\":" +
-                                 points.substr(0, points.find(',')) + ",\"matches\":true}";
+    const std::string expected =
+        "\"replay\":{\"game\":" + std::to_string(game) + ",\"points\":" + points.substr(0, points.find(',')) +
+        ",\"recordedPoints\":" + points.substr(0, points.find(',')) + ",\"matches\":true}";
     EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
     EXPECT_NE(ours.back().find("GameOver"), std::string::npos) << "the replay ends where the game ended";
 }
@@ -106,7 +106,8 @@ TEST(ReplayPlayback, AScriptedGameReplaysToTheSamePointsAndTrace) {
     test::TempDir dir;
     const std::string script = dir.path + "/input.txt";
     WriteFile(script, kScript);
-    const Recorded original = RecordRun(dir, {"--seed", "11", "--fps", "30", "--seconds", "120", "--input", script}, 1);
+    const Recorded original =
+        RecordRun(dir, {"--seed", "11", "--fps", "30", "--seconds", "120", "--input", script}, 1);
     ExpectReplayMatches(dir, original, 1);
     // The continue, the pause and its close are in the replay, by name.
     ReplayDecodeError error;
@@ -120,14 +121,16 @@ TEST(ReplayPlayback, AScriptedGameReplaysToTheSamePointsAndTrace) {
 
 TEST(ReplayPlayback, ALaterGameOfAnAutoplayedRunReplaysFromTheRunsStart) {
     test::TempDir dir;
-    const Recorded original = RecordRun(dir, {"--seed", "5", "--fps", "40", "--seconds", "900", "--autoplay"}, 3);
+    const Recorded original =
+        RecordRun(dir, {"--seed", "5", "--fps", "40", "--seconds", "900", "--autoplay"}, 3);
     ExpectReplayMatches(dir, original, 3);
     // A typical game's link, for the README's figure.
     ReplayDecodeError error;
     auto replay = ReplayCodec::FromFileBytes(ReadFile(original.replayFile), error);
     ASSERT_TRUE(replay) << error.message;
     std::printf("a link of %zu characters for %u frames and %zu events\n",
-                ReplayCodec::ToLink(*replay, kDefaultReplayPage).size(), replay->Frames(), replay->events.size());
+                ReplayCodec::ToLink(*replay, kDefaultReplayPage).size(), replay->Frames(),
+                replay->events.size());
 }
 
 // A display's frames are never quite even: the session steps by a jittering delta, and the replay
@@ -180,8 +183,8 @@ TEST(ReplayPlayback, AGameAtAVariableFrameStepReplaysExactly) {
     }
     EXPECT_EQ(again, trace);
     EXPECT_EQ(playback.Scene().game->Points(), replay->points);
-    std::printf("%zu frame steps of a jittering display in %zu bytes\n", static_cast<std::size_t>(replay->Frames()),
-                ReplayCodec::Encode(*replay).size());
+    std::printf("%zu frame steps of a jittering display in %zu bytes\n",
+                static_cast<std::size_t>(replay->Frames()), ReplayCodec::Encode(*replay).size());
 }
 
 // The desktop host never clears the frame's events: the games are told from the game itself.
@@ -225,13 +228,15 @@ TEST(ReplayPlayback, SharingFromThePauseMenuLogsALinkThatPlays) {
     const std::string link = r.err.substr(at + 8, r.err.find('\n', at) - at - 8);
     RunResult replayed = RunTumbler({"--replay", link});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
-    EXPECT_NE(replayed.out.find("\"frames\":76,"), std::string::npos) << "up to the frame it was shared in: " << replayed.out;
+    EXPECT_NE(replayed.out.find("\"frames\":76,"), std::string::npos)
+        << "up to the frame it was shared in: " << replayed.out;
     EXPECT_NE(replayed.out.find("\"replay\":{\"game\":1,"), std::string::npos) << replayed.out;
 }
 
 TEST(ReplayPlayback, AReplayThatCannotBePlayedExitsWith2AndSaysWhy) {
     test::TempDir dir;
-    const Recorded original = RecordRun(dir, {"--seed", "2", "--fps", "20", "--seconds", "300", "--autoplay"}, 1);
+    const Recorded original =
+        RecordRun(dir, {"--seed", "2", "--fps", "20", "--seconds", "300", "--autoplay"}, 1);
     const std::string bytes = ReadFile(original.replayFile);
     ReplayDecodeError error;
     auto replay = ReplayCodec::Decode(bytes, error);
@@ -246,7 +251,8 @@ TEST(ReplayPlayback, AReplayThatCannotBePlayedExitsWith2AndSaysWhy) {
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--replay", dir.path + "/other-content.replay"}, "was made with other game content"},
-        {{"--replay", dir.path + "/cut.replay"}, "the replay file \"" + dir.path + "/cut.replay\": the replay is damaged"},
+        {{"--replay", dir.path + "/cut.replay"},
+         "the replay file \"" + dir.path + "/cut.replay\": the replay is damaged"},
         {{"--replay", link.substr(0, link.size() - 5)}, "the replay link: the replay is damaged"},
         {{"--replay", "https://example.org/tumbler/"}, "the link holds no replay"},
         {{"--replay", link, "--autoplay"}, "--autoplay does not go with --replay"},

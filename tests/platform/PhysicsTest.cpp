@@ -67,8 +67,8 @@ TEST_F(PhysicsTest, ReturnsTheNearestHitWhateverTheRegistrationOrder) {
 // other's box first (a small triangle off to its side stands higher).
 TEST_F(PhysicsTest, OfEqualHitsTheColliderRegisteredFirstWins) {
     auto wide = std::make_shared<Mesh>();
-    std::vector<Vec3> p{{-3, 0, -3}, {3, 0, -3},    {3, 0, 3},
-                        {-3, 0, 3},  {2.5f, 2, 2.5f}, {2.9f, 2, 2.9f}, {2.9f, 2, 2.5f}};
+    std::vector<Vec3> p{{-3, 0, -3},     {3, 0, -3},      {3, 0, 3},      {-3, 0, 3},
+                        {2.5f, 2, 2.5f}, {2.9f, 2, 2.9f}, {2.9f, 2, 2.5f}};
     std::vector<std::uint32_t> t{0, 2, 1, 0, 3, 2, 4, 5, 6};
     wide->SetPositions(p);
     wide->SetTriangles(t);
@@ -118,8 +118,8 @@ TEST_F(PhysicsTest, ARayStartingInsideAClosedMeshSeesWhatLiesBelowIt) {
     std::vector<Vec3> p{{-1, -2, -1}, {1, -2, -1}, {1, -2, 1}, {-1, -2, 1},
                         {-1, 0, -1},  {1, 0, -1},  {1, 0, 1},  {-1, 0, 1}};
     // Clockwise seen from outside on every face.
-    std::vector<std::uint32_t> t{4, 6, 5, 4, 7, 6,  0, 1, 2, 0, 2, 3,  0, 4, 5, 0, 5, 1,
-                                 2, 6, 7, 2, 7, 3,  0, 3, 7, 0, 7, 4,  1, 5, 6, 1, 6, 2};
+    std::vector<std::uint32_t> t{4, 6, 5, 4, 7, 6, 0, 1, 2, 0, 2, 3, 0, 4, 5, 0, 5, 1,
+                                 2, 6, 7, 2, 7, 3, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
     box->SetPositions(p);
     box->SetTriangles(t);
     AddSquare("box", {0, 0, 0}, nullptr, box);
@@ -341,11 +341,17 @@ TEST_F(PhysicsTest, AGroupOfSiblingsSeesEveryChangeOfItsMembers) {
     b.Node().SetParent(&other, false);  // to another parent, local values kept
     EXPECT_STREQ(HitName({-20, 5, 0}), "none");
     EXPECT_STREQ(HitName({20, 5, 0}), "b");
-    EXPECT_FLOAT_EQ([&] { RaycastHit h; CastDown({20, 5, 0}, h); return h.distance; }(), 15.0f);
+    EXPECT_FLOAT_EQ(
+        [&] {
+            RaycastHit h;
+            CastDown({20, 5, 0}, h);
+            return h.distance;
+        }(),
+        15.0f);
 
     b.Node().SetParent(nullptr, true);  // loose, where it stood
     EXPECT_STREQ(HitName({20, 5, 0}), "b");
-    b.Node().SetParent(&slice, true);   // and back into the first group, where it stands
+    b.Node().SetParent(&slice, true);  // and back into the first group, where it stands
     EXPECT_STREQ(HitName({20, 5, 0}), "b");
 
     a.mesh = Square();  // another mesh, then reshaped

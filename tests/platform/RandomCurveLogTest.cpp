@@ -37,7 +37,7 @@ TEST(Random, BoundsAreRespected) {
         ASSERT_NEAR(r.OnUnitSphere().Length(), 1.0f, 1e-5f);
     }
     EXPECT_TRUE(sawMin && sawMaxMinusOne);
-    EXPECT_EQ(r.Range(5, 5), 5);   // empty range
+    EXPECT_EQ(r.Range(5, 5), 5);  // empty range
     EXPECT_EQ(r.Range(5, 2), 5);
     EXPECT_EQ(r.Range(-3, -2), -3);
 }

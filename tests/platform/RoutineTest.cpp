@@ -42,7 +42,8 @@ struct RoutineFixture : ::testing::Test {
     World w;
     Host& host = w.CreateNode("host").AddComponent<Host>();
     void Frames(int n, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) w.Step(dt);
+        for (int i = 0; i < n; ++i)
+            w.Step(dt);
     }
 };
 }  // namespace
@@ -166,7 +167,8 @@ TEST(RoutinePool, SharesOfTwoSitesAddUpAndASiteAskingAgainReplacesItsOwn) {
     Routine::ReserveFrames(&kSites[1], bytes, 2);
     Routine::ReserveFrames(&kSites[0], bytes, 3);  // the same share again, not three more
     const long fiveAtOnce = test::AllocationsIn([&] {
-        for (int i = 0; i < 5; ++i) host.StartRoutine(host.Hold(ticks));
+        for (int i = 0; i < 5; ++i)
+            host.StartRoutine(host.Hold(ticks));
     });
     EXPECT_EQ(fiveAtOnce, 0);
     EXPECT_EQ(test::AllocationsIn([&] { host.StartRoutine(host.Hold(ticks)); }), 1);  // the sixth

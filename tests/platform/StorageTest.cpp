@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,13 +23,15 @@ namespace {
 std::set<std::string> Entries(const std::string& folder) {
     std::set<std::string> names;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        names.insert(e.path().filename().string());
     return names;
 }
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "(missing)";
+    if (!in)
+        return "(missing)";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -53,7 +55,8 @@ TEST(Storage, AtomicReplaceLeavesTheOldFileWhenTheWriteFails) {
     ASSERT_TRUE(s.ReadFile(path, back));
     EXPECT_EQ(back, "old");
     EXPECT_FALSE(log.lines.empty());
-    EXPECT_EQ(Entries(dir.path), (std::set<std::string>{"save.bin", "tumbler.lock"})) << "the temporary is removed";
+    EXPECT_EQ(Entries(dir.path), (std::set<std::string>{"save.bin", "tumbler.lock"}))
+        << "the temporary is removed";
 }
 
 TEST(Storage, StrayTemporariesAreRemovedWhenTheFolderIsSet) {
@@ -128,7 +131,9 @@ TEST(PreferenceStore, ADamagedFileKeepsEveryLineThatReads) {
         {"", {}, {1}},
         {"garbage", {}, {1}},
         {"tumbler-preferences 1\nnot a line\n500\tTopScore\n", {{"TopScore", 500}}, {2}},
-        {"tumbler-preferences 1\n99999999999\tbig\n1\tAcceptedPrivacyPolicy\n", {{"AcceptedPrivacyPolicy", 1}}, {2}},
+        {"tumbler-preferences 1\n99999999999\tbig\n1\tAcceptedPrivacyPolicy\n",
+         {{"AcceptedPrivacyPolicy", 1}},
+         {2}},
         {"tumbler-preferences 1\n1\tbad%Z1\n500\tTopScore\n12 x\n1\tAcceptedPrivacyPolicy\n",
          {{"TopScore", 500}, {"AcceptedPrivacyPolicy", 1}},
          {2, 4}},
@@ -144,11 +149,14 @@ TEST(PreferenceStore, ADamagedFileKeepsEveryLineThatReads) {
             test::LogCapture log(w.Logger());
             StartWorldWithFolder(w, dir.path);
             auto& p = w.Service<PreferenceStore>();
-            for (const auto& [key, value] : c.kept) EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
+            for (const auto& [key, value] : c.kept)
+                EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
             EXPECT_FALSE(p.HasKey("big")) << c.text;
-            ASSERT_EQ(log.lines.size(), c.badLines.size()) << c.text << "\n" << (log.lines.empty() ? "" : log.lines.back());
+            ASSERT_EQ(log.lines.size(), c.badLines.size()) << c.text << "\n"
+                                                           << (log.lines.empty() ? "" : log.lines.back());
             for (std::size_t i = 0; i < c.badLines.size(); ++i) {
-                const std::string start = "PreferenceStore: \"" + file + "\" line " + std::to_string(c.badLines[i]) + ": ";
+                const std::string start =
+                    "PreferenceStore: \"" + file + "\" line " + std::to_string(c.badLines[i]) + ": ";
                 EXPECT_EQ(log.lines[i].rfind(start, 0), 0u) << log.lines[i];
                 EXPECT_TRUE(log.lines[i].ends_with("; the line is skipped")) << log.lines[i];
             }
@@ -159,7 +167,8 @@ TEST(PreferenceStore, ADamagedFileKeepsEveryLineThatReads) {
         StartWorldWithFolder(w, dir.path);
         auto& p = w.Service<PreferenceStore>();
         EXPECT_EQ(p.GetInt("written"), 1) << c.text;
-        for (const auto& [key, value] : c.kept) EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
+        for (const auto& [key, value] : c.kept)
+            EXPECT_EQ(p.GetInt(key, -1), value) << c.text << " " << key;
         EXPECT_TRUE(log.lines.empty()) << c.text << ": the file written holds only good lines";
     }
 }
@@ -195,7 +204,9 @@ TEST(PreferenceStore, AFileThatCannotBeReadIsNeverWrittenOver) {
         c.plant(file);
         const auto before = std::filesystem::symlink_status(file).type();
         // Only looked into where that cannot block: a FIFO is left alone.
-        auto look = [&] { return std::filesystem::is_regular_file(file) ? Slurp(file) : std::string("(not a file)"); };
+        auto look = [&] {
+            return std::filesystem::is_regular_file(file) ? Slurp(file) : std::string("(not a file)");
+        };
         const std::string bytes = look();
         World w;
         test::LogCapture log(w.Logger());

@@ -191,7 +191,8 @@ TEST_F(AnalyticsTest, ALinkOrASpecialFileAtTheLogsNameIsRefused) {
              ::close(reader);
              return fs::is_fifo(logFile) && empty;
          }},
-        {"a folder", [&] { fs::create_directory(logFile); }, "cannot be opened: it is not a regular file (a folder)",
+        {"a folder", [&] { fs::create_directory(logFile); },
+         "cannot be opened: it is not a regular file (a folder)",
          [&] { return fs::is_directory(logFile) && fs::is_empty(logFile); }},
     };
     for (const Case& c : cases) {

@@ -98,17 +98,17 @@ TEST(World, FixedStepsFollowScaledTime) {
         int frames;
         int expectedFixed;
     } cases[] = {
-        {1.0f, 0.02f, 10, 10},        // one step per 50 fps frame, no rounding loss
-        {1.0f, 1.0f / 60.0f, 60, 50}, // 60 fps: 50 steps per second
-        {0.0f, 0.02f, 10, 0},         // paused: no step at all
-        {0.5f, 0.02f, 10, 5},
-        {1.0f, 1.0f, 1, 16},          // a long frame is clamped to 1/3 s
+        {1.0f, 0.02f, 10, 10},                              // one step per 50 fps frame, no rounding loss
+        {1.0f, 1.0f / 60.0f, 60, 50},                       // 60 fps: 50 steps per second
+        {0.0f, 0.02f, 10, 0},                               // paused: no step at all
+        {0.5f, 0.02f, 10, 5},         {1.0f, 1.0f, 1, 16},  // a long frame is clamped to 1/3 s
     };
     for (const Case& c : cases) {
         World w;
         auto& counter = w.CreateNode("n").AddComponent<Counter>();
         w.Clock().SetTimeScale(c.timeScale);
-        for (int i = 0; i < c.frames; ++i) w.Step(c.delta);
+        for (int i = 0; i < c.frames; ++i)
+            w.Step(c.delta);
         EXPECT_EQ(counter.fixed, c.expectedFixed) << c.timeScale << " " << c.delta;
         EXPECT_EQ(counter.updates, c.frames);
     }
@@ -135,7 +135,8 @@ TEST(World, ClockReportsScaledAndRealTime) {
 TEST(World, ComponentsCreatedDuringAFrameStartOnTheNext) {
     struct Spawner : Component {
         void Update() override {
-            if (!spawned) spawned = &Node().AddComponent<Counter>();
+            if (!spawned)
+                spawned = &Node().AddComponent<Counter>();
         }
         Counter* spawned = nullptr;
     };

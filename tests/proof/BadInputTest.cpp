@@ -61,7 +61,8 @@ struct BadInput {
 
 int CountOf(const std::string& text, const std::string& fragment) {
     int n = 0;
-    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++n;
     return n;
 }
 
@@ -136,7 +137,8 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"PreferenceStore: \"", "/preferences.txt\" line 2: expected a number, a tab and a key; the line is skipped"},
+         {"PreferenceStore: \"",
+          "/preferences.txt\" line 2: expected a number, a tab and a key; the line is skipped"},
          "preferences.txt"},
         {"a FIFO in the preference file's place",
          [](const Layout& r) {
@@ -146,8 +148,9 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"PreferenceStore: \"", "/preferences.txt\" cannot be read: it is not a regular file (a FIFO); playing with "
-                                 "default preferences, and the file is not written over"}},
+         {"PreferenceStore: \"",
+          "/preferences.txt\" cannot be read: it is not a regular file (a FIFO); playing with "
+          "default preferences, and the file is not written over"}},
         {"a preference file of 2 MB",
          [](const Layout& r) {
              Valid(r);
@@ -164,8 +167,9 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"EasySaveData: \"", "/playerData.save\" cannot be read: it is a symbolic link; playing with defaults, and "
-                              "the file is not written over"}},
+         {"EasySaveData: \"",
+          "/playerData.save\" cannot be read: it is a symbolic link; playing with defaults, and "
+          "the file is not written over"}},
         {"a save file of 2 MB is kept aside",
          [](const Layout& r) {
              Valid(r);
@@ -269,14 +273,16 @@ std::vector<BadInput> Cases() {
              // A folder left where a temporary file once was cannot be cleared away; and with no room
              // to grow a file, root or not, no write can replace the save file.
              fs::create_directories(r.data + "/playerData.save.tmp/blocked");
-             test::WriteBytes(r.script, "0.1 button ButtonPause\n0.2 button ButtonSettings\n0.3 toggle ButtonSound\n"
-                                        "0.4 toggle ButtonSound\n0.5 toggle ButtonSound\n");
+             test::WriteBytes(r.script,
+                              "0.1 button ButtonPause\n0.2 button ButtonSettings\n0.3 toggle ButtonSound\n"
+                              "0.4 toggle ButtonSound\n0.5 toggle ButtonSound\n");
              return std::vector<std::string>{"--input", r.script};
          },
          0,
          {"Storage: could not remove an unfinished write \"playerData.save.tmp\": Directory not empty",
-          "Storage: could not write \"", "/playerData.save\" (write): File too large; progress is not saved until a "
-                                         "write works again"},
+          "Storage: could not write \"",
+          "/playerData.save\" (write): File too large; progress is not saved until a "
+          "write works again"},
          "",
          {},
          true,
@@ -350,10 +356,20 @@ std::vector<BadInput> Cases() {
         Valid(r);
         return std::vector<std::string>{"--seconds", "1", "--data-dir", r.data};
     };
-    cases.push_back({"no display", desktop, 1, {"tumbler: cannot open a window: ", "run `tumbler --headless`"}, "",
-                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, false});
-    cases.push_back({"no sound device", desktop, 0, {"Audio: no sound device; the game runs silent"}, "",
-                     {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=nonexistent"}, false});
+    cases.push_back({"no display",
+                     desktop,
+                     1,
+                     {"tumbler: cannot open a window: ", "run `tumbler --headless`"},
+                     "",
+                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                     false});
+    cases.push_back({"no sound device",
+                     desktop,
+                     0,
+                     {"Audio: no sound device; the game runs silent"},
+                     "",
+                     {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=nonexistent"},
+                     false});
     // No folder of the player's own to fall back on: a shared one could be another user's.
     cases.push_back(
         {"no home folder",
@@ -380,26 +396,31 @@ TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
             args.insert(args.begin(),
                         {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
         }
-        if (c.headless) args.insert(args.end(), {"--headless", "--frames", "30", "--data-dir", run.data});
-        for (std::string& a : c.prepare(run)) args.push_back(std::move(a));
+        if (c.headless)
+            args.insert(args.end(), {"--headless", "--frames", "30", "--data-dir", run.data});
+        for (std::string& a : c.prepare(run))
+            args.push_back(std::move(a));
         std::vector<std::string> env = c.env;
-        env.push_back("TUMBLER_CONTENT=" + (fs::exists(run.content) ? run.content : test::ShippedContentFolder()));
+        env.push_back("TUMBLER_CONTENT=" +
+                      (fs::exists(run.content) ? run.content : test::ShippedContentFolder()));
 
         // Every file of the folder but the one under test must come through byte for byte.
         std::vector<std::pair<std::string, std::string>> before;
         if (fs::is_directory(run.data)) {
             std::error_code unreadable;  // a folder closed to this user too has nothing to compare
             for (const auto& e : fs::directory_iterator(run.data, unreadable)) {
-                if (e.is_regular_file()) before.emplace_back(e.path().string(), test::ReadBytes(e.path()).value());
+                if (e.is_regular_file())
+                    before.emplace_back(e.path().string(), test::ReadBytes(e.path()).value());
             }
         }
         if (c.fullDisk) {
             // The game's output goes through pipes, which no file size limit touches; its exit code
             // comes back through a third one.
-            args.insert(args.begin(),
-                        {"/bin/sh", "-c",
-                         "exec 4>&1; rc=$({ { (ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\"); echo $? >&3; } 2>&1 "
-                         "| cat >&2; } 3>&1 1>&4); exit $rc"});
+            args.insert(
+                args.begin(),
+                {"/bin/sh", "-c",
+                 "exec 4>&1; rc=$({ { (ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\"); echo $? >&3; } 2>&1 "
+                 "| cat >&2; } 3>&1 1>&4); exit $rc"});
         }
         int lock = -1;
         if (c.folderInUse) {
@@ -409,13 +430,17 @@ TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
         const test::ChildExit exit = ChildProcess::Run(args, env, dir.path, 120);
         if (c.asOtherUser)
             fs::permissions(run.data, fs::perms::owner_all);
-        if (lock >= 0) ::close(lock);
+        if (lock >= 0)
+            ::close(lock);
         if (c.fullDisk || c.folderInUse) {
-            EXPECT_EQ(CountOf(exit.err, "could not write"), c.fullDisk ? 1 : 0) << c.name << ": once, not per write";
+            EXPECT_EQ(CountOf(exit.err, "could not write"), c.fullDisk ? 1 : 0)
+                << c.name << ": once, not per write";
         }
         EXPECT_EQ(exit.signal, 0) << c.name;
         EXPECT_EQ(exit.code, c.exitCode) << c.name << "\n" << exit.err;
-        for (const std::string& m : c.messages) EXPECT_NE(exit.err.find(m), std::string::npos) << c.name << ": no \"" << m << "\" in\n" << exit.err;
+        for (const std::string& m : c.messages)
+            EXPECT_NE(exit.err.find(m), std::string::npos) << c.name << ": no \"" << m << "\" in\n"
+                                                           << exit.err;
         for (const auto& [path, bytes] : before) {
             const std::string name = fs::path(path).filename().string();
             const std::string after = test::ReadBytes(path).value_or("(gone)");
@@ -423,12 +448,14 @@ TEST(BadInput, EachGivesAClearMessageAndLosesNoOtherFile) {
                 // A game that goes on writes its save file at start: whole, and keeping every value.
                 const auto now = test::DecodeSaveFile(after);
                 ASSERT_TRUE(now.has_value()) << c.name << ": the save file is no longer whole";
-                if (name == c.mayChange) continue;
+                if (name == c.mayChange)
+                    continue;
                 const auto was = test::DecodeSaveFile(bytes);
                 ASSERT_TRUE(was.has_value()) << c.name;
                 for (const IntCell& cell : was->ints) {
                     const IntCell* kept = now->Find(cell.Id);
-                    EXPECT_TRUE(kept != nullptr && kept->Value == cell.Value) << c.name << ": lost " << cell.Id;
+                    EXPECT_TRUE(kept != nullptr && kept->Value == cell.Value)
+                        << c.name << ": lost " << cell.Id;
                 }
             } else if (name != c.mayChange) {
                 EXPECT_EQ(after, bytes) << c.name << ": " << path << " changed";

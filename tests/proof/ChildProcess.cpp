@@ -20,18 +20,22 @@ namespace {
 
 std::vector<std::string> Environment(const std::vector<std::string>& changes) {
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
     for (const std::string& change : changes) {
         const std::string name = change.substr(0, change.find('='));
-        std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
-        if (change.find('=') != std::string::npos) env.push_back(change);
+        std::erase_if(env,
+                      [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos)
+            env.push_back(change);
     }
     return env;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
-    for (std::string& s : strings) p.push_back(s.data());
+    for (std::string& s : strings)
+        p.push_back(s.data());
     p.push_back(nullptr);
     return p;
 }
@@ -45,7 +49,9 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-std::string ChildProcess::GameBinary() { return TUMBLER_BINARY; }
+std::string ChildProcess::GameBinary() {
+    return TUMBLER_BINARY;
+}
 
 ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
                            const std::string& folder)
@@ -58,25 +64,31 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::vect
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envpp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envpp.data()) != 0)
+        pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
 
 ChildProcess::~ChildProcess() {
-    if (pid_ > 0 && !reaped_) Kill();
+    if (pid_ > 0 && !reaped_)
+        Kill();
 }
 
 bool ChildProcess::Ended() {
-    if (reaped_) return true;
-    if (pid_ <= 0) return true;
+    if (reaped_)
+        return true;
+    if (pid_ <= 0)
+        return true;
     reaped_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
     return reaped_;
 }
 
 ChildExit ChildProcess::Collect() {
     ChildExit e;
-    if (reaped_ && WIFEXITED(status_)) e.code = WEXITSTATUS(status_);
-    if (reaped_ && WIFSIGNALED(status_)) e.signal = WTERMSIG(status_);
+    if (reaped_ && WIFEXITED(status_))
+        e.code = WEXITSTATUS(status_);
+    if (reaped_ && WIFSIGNALED(status_))
+        e.signal = WTERMSIG(status_);
     e.out = Slurp(outPath_);
     e.err = Slurp(errPath_);
     return e;
@@ -104,11 +116,13 @@ ChildExit ChildProcess::Kill() {
 }
 
 std::optional<long> ChildProcess::ResidentKiB() const {
-    if (pid_ <= 0 || reaped_) return std::nullopt;
+    if (pid_ <= 0 || reaped_)
+        return std::nullopt;
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
     }
     return std::nullopt;
 }

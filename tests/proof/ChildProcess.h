@@ -11,8 +11,8 @@
 namespace tumbler::test {
 
 struct ChildExit {
-    int code = -1;    // the exit code, or -1 when a signal ended it
-    int signal = 0;   // the signal that ended it, or 0
+    int code = -1;   // the exit code, or -1 when a signal ended it
+    int signal = 0;  // the signal that ended it, or 0
     bool timedOut = false;
     std::string out;  // what it wrote to stdout and stderr
     std::string err;

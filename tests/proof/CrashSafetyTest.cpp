@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 
 // A small pool starts the game faster; the save file does not depend on it.
 std::string SmallPool(const std::string& file, std::string text) {
-    if (file != "tuning.json") return text;
+    if (file != "tuning.json")
+        return text;
     nlohmann::json j = nlohmann::json::parse(text);
     j["slicesPoolSize"] = 4;
     return j.dump(2);
@@ -59,7 +60,8 @@ struct Folder {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(data, ec)) {
             const std::string name = e.path().filename().string();
-            if (name.starts_with("playerData.save.") && name.ends_with(".tmp")) return true;
+            if (name.starts_with("playerData.save.") && name.ends_with(".tmp"))
+                return true;
         }
         return false;
     }
@@ -85,7 +87,8 @@ struct Version {
 
 Version VersionOf(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
     return {st.st_ino, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
@@ -104,7 +107,9 @@ struct KillRun {
 };
 
 // The run's name, not its bytes, in the test's listing.
-void PrintTo(const KillRun& run, std::ostream* out) { *out << run.name; }
+void PrintTo(const KillRun& run, std::ostream* out) {
+    *out << run.name;
+}
 
 class CrashSafety : public ::testing::TestWithParam<KillRun> {};
 
@@ -151,8 +156,8 @@ TEST_P(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOne) {
         ASSERT_EQ(exit.signal, SIGKILL) << "kill " << kill << " found the game ended: " << exit.err;
 
         const std::string bytes = test::ReadBytes(f.save).value_or("(no file)");
-        ASSERT_TRUE(bytes == off || bytes == on) << "kill " << kill << " left a save file of " << bytes.size()
-                                                 << " bytes that is neither state";
+        ASSERT_TRUE(bytes == off || bytes == on)
+            << "kill " << kill << " left a save file of " << bytes.size() << " bytes that is neither state";
         sound += bytes == on ? 1 : 0;
         EXPECT_EQ(test::ReadBytes(f.preferences), preferences) << "kill " << kill;
         EXPECT_EQ(test::ReadBytes(f.stats), stats) << "kill " << kill;
@@ -163,15 +168,15 @@ TEST_P(CrashSafety, EveryKillLeavesTheOldSaveOrTheNewOne) {
         midWrite += f.HasTemporary() ? 1 : 0;
     }
 
-    const test::ChildExit clean = ChildProcess::Run(
-        {ChildProcess::GameBinary(), "--headless", "--frames", "0", "--data-dir", f.data},
-        {"TUMBLER_CONTENT=" + f.content}, f.root.path, 120);
+    const test::ChildExit clean =
+        ChildProcess::Run({ChildProcess::GameBinary(), "--headless", "--frames", "0", "--data-dir", f.data},
+                          {"TUMBLER_CONTENT=" + f.content}, f.root.path, 120);
     EXPECT_EQ(clean.code, 0) << clean.err;
     EXPECT_FALSE(f.HasTemporary());
     const std::string last = test::ReadBytes(f.save).value_or("");
     EXPECT_TRUE(last == off || last == on);
-    std::printf("%d kills: %d left an unfinished temporary file, %d found the sound on\n", kills,
-                midWrite, sound);
+    std::printf("%d kills: %d left an unfinished temporary file, %d found the sound on\n", kills, midWrite,
+                sound);
 }
 
 // Two halves, so that the suite runs them side by side; TUMBLER_PROOF_KILLS sets the kills of each

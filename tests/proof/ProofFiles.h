@@ -23,7 +23,8 @@ struct SaveFileCells {
 std::optional<SaveFileCells> DecodeSaveFile(const std::string& bytes);
 
 // The shipped content folder copied to folder; edit(file name, text) may change each file's text.
-void CopyContent(const std::string& folder, std::string (*edit)(const std::string& file, std::string text) = nullptr);
+void CopyContent(const std::string& folder,
+                 std::string (*edit)(const std::string& file, std::string text) = nullptr);
 std::string ShippedContentFolder();
 
 // A count from the environment, for long runs outside the suite; fallback when unset or not a number.

@@ -46,9 +46,12 @@ TEST(RunnerSoak, AHundredGamesEndCleanlyWithFlatMemory) {
     std::string partialLine;
     while (!child.Ended()) {
         partialLine += child.ErrorSince(logOffset);
-        for (std::size_t end; (end = partialLine.find('\n')) != std::string::npos; partialLine.erase(0, end + 1)) {
-            if (partialLine.compare(0, kGameStartLine.size(), kGameStartLine) != 0) continue;
-            if (auto kib = child.ResidentKiB()) rss.push_back(*kib);
+        for (std::size_t end; (end = partialLine.find('\n')) != std::string::npos;
+             partialLine.erase(0, end + 1)) {
+            if (partialLine.compare(0, kGameStartLine.size(), kGameStartLine) != 0)
+                continue;
+            if (auto kib = child.ResidentKiB())
+                rss.push_back(*kib);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -58,15 +61,19 @@ TEST(RunnerSoak, AHundredGamesEndCleanlyWithFlatMemory) {
     const nlohmann::json summary = nlohmann::json::parse(exit.out);
     ASSERT_EQ(summary["games"].size(), static_cast<std::size_t>(games));
     int best = 0;
-    for (const auto& game : summary["games"]) best = std::max(best, game["points"].get<int>());
+    for (const auto& game : summary["games"])
+        best = std::max(best, game["points"].get<int>());
     EXPECT_EQ(summary["topScore"].get<int>(), best);
-    EXPECT_TRUE(test::DecodeSaveFile(test::ReadBytes(dir.path + "/playerData.save").value_or("")).has_value());
+    EXPECT_TRUE(
+        test::DecodeSaveFile(test::ReadBytes(dir.path + "/playerData.save").value_or("")).has_value());
 
-    ASSERT_GE(rss.size(), static_cast<std::size_t>(games) / 2) << "too few game starts seen in the log to watch its memory";
+    ASSERT_GE(rss.size(), static_cast<std::size_t>(games) / 2)
+        << "too few game starts seen in the log to watch its memory";
     const long settled = *std::max_element(rss.begin() + static_cast<long>(rss.size() / 4),
                                            rss.begin() + static_cast<long>(rss.size() / 2));
     const long late = *std::max_element(rss.begin() + static_cast<long>(rss.size() / 2), rss.end());
-    EXPECT_LE(late, settled + kGrowthKiB) << "resident memory grew from " << settled << " KiB to " << late << " KiB";
+    EXPECT_LE(late, settled + kGrowthKiB)
+        << "resident memory grew from " << settled << " KiB to " << late << " KiB";
     std::printf("%d games; resident memory %ld KiB settled, %ld KiB at most later\n", games, settled, late);
 }
 

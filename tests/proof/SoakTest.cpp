@@ -56,7 +56,8 @@ Counts Take(World& world, const GameScene& scene) {
 
 std::size_t PooledSlices(const GameScene& scene) {
     std::size_t slices = 0;
-    for (const auto& pool : scene.game->SlicesPools()) slices += pool.size();
+    for (const auto& pool : scene.game->SlicesPools())
+        slices += pool.size();
     return slices;
 }
 
@@ -106,7 +107,8 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
             if (static_cast<int>(points.size()) < kWarmUpGames) {
                 warmNodes = std::max(warmNodes, now.nodes);
             } else {
-                ASSERT_LE(now.nodes, warmNodes) << "frame " << frame << ": more nodes than the first games had";
+                ASSERT_LE(now.nodes, warmNodes)
+                    << "frame " << frame << ": more nodes than the first games had";
             }
             ASSERT_LE(now.splats, MostSplats(scene)) << "frame " << frame;
             mostSplats = std::max(mostSplats, now.splats);
@@ -117,7 +119,8 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
                 if ((name == "GameOver(true)" || name == "GameOver(false)") && !revive) {
                     points.push_back(scene.game->Points());
                     // Measured at the same moment of a game each time: its end.
-                    if (static_cast<int>(points.size()) == kWarmUpGames) warm = Take(world, scene);
+                    if (static_cast<int>(points.size()) == kWarmUpGames)
+                        warm = Take(world, scene);
                 }
             }
             events.Clear();
@@ -128,10 +131,11 @@ TEST(Soak, ManyGamesKeepEverySliceAccountedForAndTheHeapFlat) {
             << grownAfterWarmUp << " slices the pools grew by";
         EXPECT_EQ(end.nodes, warm.nodes);
         EXPECT_EQ(end.components, warm.components);
-        std::printf("%d games in %lld frames; heap %zu bytes after game %d, %zu at the end (%zu slices grown "
-                    "since, %zu bytes); %zu splats at most; %zu slices in the pools\n",
-                    games, static_cast<long long>(world.Clock().FrameCount()), warm.heap, kWarmUpGames, end.heap,
-                    grownAfterWarmUp, grownBytes, mostSplats, PooledSlices(scene));
+        std::printf(
+            "%d games in %lld frames; heap %zu bytes after game %d, %zu at the end (%zu slices grown "
+            "since, %zu bytes); %zu splats at most; %zu slices in the pools\n",
+            games, static_cast<long long>(world.Clock().FrameCount()), warm.heap, kWarmUpGames, end.heap,
+            grownAfterWarmUp, grownBytes, mostSplats, PooledSlices(scene));
     }
 
     // The world has ended and written its files.

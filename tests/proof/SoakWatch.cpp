@@ -38,9 +38,15 @@ std::size_t LiveHeapBytes() {
 
 namespace {
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec3 v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
-bool Finite(Quat q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vec3 v) {
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+bool Finite(Quat q) {
+    return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
+}
 
 std::string TransformProblem(const SceneNode& node) {
     if (!Finite(node.LocalPosition()) || !Finite(node.LocalRotation()) || !Finite(node.LocalScale()))
@@ -49,7 +55,8 @@ std::string TransformProblem(const SceneNode& node) {
         return "node \"" + node.Name() + "\" has a world position that is not finite";
     for (const SceneNode* child : node.Children()) {
         std::string problem = TransformProblem(*child);
-        if (!problem.empty()) return problem;
+        if (!problem.empty())
+            return problem;
     }
     return {};
 }
@@ -61,18 +68,22 @@ std::string SoakWatch::CheckSlices(double now, const GameScene& scene) {
     const auto& pools = game.SlicesPools();
     const auto& current = pools.at(static_cast<std::size_t>(game.CurrentSliceTheme()));
     const auto& tower = game.SlicesList();
-    if (tower.size() > current.size()) return "the tower holds more slices than its pool";
+    if (tower.size() > current.size())
+        return "the tower holds more slices than its pool";
     if (game.GameInProgress() && game.LevelReady() && !game.GameIsOver() && tower.empty())
         return "a frame of play with an empty tower";
     for (const auto& pool : pools) {
-        if (pool.size() > kMostSlicesPerPool) return "a pool grew past what the fastest pace needs";
+        if (pool.size() > kMostSlicesPerPool)
+            return "a pool grew past what the fastest pace needs";
     }
     std::unordered_set<const HelixSlice*> inTower;
     for (const HelixSlice* s : tower) {
-        if (!inTower.insert(s).second) return "a slice stands in the tower twice";
+        if (!inTower.insert(s).second)
+            return "a slice stands in the tower twice";
         if (std::find(current.begin(), current.end(), s) == current.end())
             return "a slice of the tower is not of the current pool";
-        if (!s->Active() || !s->Node().ActiveSelf()) return "a slice of the tower is free or hidden";
+        if (!s->Active() || !s->Node().ActiveSelf())
+            return "a slice of the tower is free or hidden";
     }
     std::size_t splats = 0;
     for (const auto& pool : pools) {
@@ -83,10 +94,12 @@ std::string SoakWatch::CheckSlices(double now, const GameScene& scene) {
                 continue;
             }
             const double since = outSince_.try_emplace(s, now).first->second;
-            if (now - since > kLongestFlight) return "a slice left the tower and never came back to its pool";
+            if (now - since > kLongestFlight)
+                return "a slice left the tower and never came back to its pool";
         }
     }
-    if (splats > scene.ball->Splats().CloneCount()) return "more splats on the slices than the splat pool holds";
+    if (splats > scene.ball->Splats().CloneCount())
+        return "more splats on the slices than the splat pool holds";
     return {};
 }
 
@@ -107,10 +120,12 @@ GrownSlices CountGrownSlices(const GameScene& scene) {
 
 std::string SoakWatch::Check(World& world, const GameScene& scene) {
     std::string problem = CheckSlices(world.Clock().Time(), scene);
-    if (!problem.empty()) return problem;
+    if (!problem.empty())
+        return problem;
     for (const SceneNode* root : world.Roots()) {
         problem = TransformProblem(*root);
-        if (!problem.empty()) return problem;
+        if (!problem.empty())
+            return problem;
     }
     if (world.Routines().RunningCount() > RoutineScheduler::kReserved)
         return "more routines run than the scheduler has room for";

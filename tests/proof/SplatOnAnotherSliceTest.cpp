@@ -45,11 +45,13 @@ TEST(SplatOnAnotherSlice, ItsDestructionMidFlightLeavesTheFlyingSliceWhole) {
     flying.PassAnimation(0.0f);
     world.Step(0.02f);  // the flight takes its pieces, the splat among them
     top.Reset();        // and the splat goes with the top slice's reset
-    for (int frame = 0; frame < 60 && flying.Active(); ++frame) world.Step(0.02f);
+    for (int frame = 0; frame < 60 && flying.Active(); ++frame)
+        world.Step(0.02f);
 
     EXPECT_FALSE(flying.Active());
     EXPECT_TRUE(top.m_splats.empty());
-    for (const auto& bit : flying.Bits()) EXPECT_EQ(bit->MeshObject->LocalScale().x, 0.0f);
+    for (const auto& bit : flying.Bits())
+        EXPECT_EQ(bit->MeshObject->LocalScale().x, 0.0f);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ std::string Read(const std::string& name) {
 std::string Edit(std::string text, const std::string& from, const std::string& to) {
     auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << "fixture text not found: " << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
     return text;
 }
 }  // namespace
@@ -43,7 +44,8 @@ TEST(ContentLoader, TheShippedContentLoadsAndHasWhatTheGameNeeds) {
 }
 
 TEST(ContentLoader, BadValuesNameTheFileTheFieldAndWhatWasExpected) {
-    const std::string themes = Read("themes.json"), schemes = Read("schemes.json"), tuning = Read("tuning.json");
+    const std::string themes = Read("themes.json"), schemes = Read("schemes.json"),
+                      tuning = Read("tuning.json");
     struct Case {
         std::string themes, schemes, tuning;
         std::string message;
@@ -59,9 +61,11 @@ TEST(ContentLoader, BadValuesNameTheFileTheFieldAndWhatWasExpected) {
         {themes, Edit(schemes, "\"#5EE6D0\", ", ""), tuning,
          "schemes.json: schemes[0].RegularColors: expected 3 colours, found [\"#2FB5A6\",\"#1E7F7A\"]"},
         {themes, Edit(schemes, "#5EE6D0", "#5EE6DZ"), tuning,
-         "schemes.json: schemes[0].RegularColors[0]: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"#5EE6DZ\""},
+         "schemes.json: schemes[0].RegularColors[0]: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found "
+         "\"#5EE6DZ\""},
         {themes, schemes, Edit(tuning, "https://example.org/tumbler/privacy", "file:///etc/passwd"),
-         "tuning.json: privacyPolicyUrl: expected an http:// or https:// address, found \"file:///etc/passwd\""},
+         "tuning.json: privacyPolicyUrl: expected an http:// or https:// address, found "
+         "\"file:///etc/passwd\""},
         {themes, schemes, Edit(tuning, "\"zoneLength\": 100", "\"zoneLength\": 1.5"),
          "tuning.json: zoneLength: expected an integer from 1 to 100000, found 1.5"},
         {"{\"themes\": []}", schemes, tuning, "themes.json: themes: expected at least one theme, found []"},

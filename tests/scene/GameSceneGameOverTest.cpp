@@ -120,7 +120,8 @@ TEST_F(GameSceneGameOver, TheEndOfAGameShowsAScoreCardUntilTheNextGame) {
         ASSERT_TRUE(w.FramesUntil([&] { return w.ThisFrame("StartNewGame"); }, 300));
         w.Seconds(0.5f);
         EXPECT_EQ(card.color.a, 0.0f) << "the new game fades it out";
-        if (std::string(expected) == "BEST 2") break;
+        if (std::string(expected) == "BEST 2")
+            break;
         ScoreTwoOverObstacles();  // the same two points again in the next game
     }
 }

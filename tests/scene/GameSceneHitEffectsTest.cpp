@@ -110,7 +110,6 @@ TEST(GameSceneHitEffects, ANewZoneHidesItsCutUnderAFlashAndShowsItsBanner) {
     }
 }
 
-
 // The trail reaches back along the ball's way over its time: a smash's 40 units a second give about
 // 6 units, drawn; a ball at rest gives none, and nothing is drawn.
 TEST(GameSceneHitEffects, TheTrailStretchesWithTheBallsSpeedAndVanishesAtRest) {

@@ -104,8 +104,10 @@ TEST(GameSceneStart, TheLookSwitchesAreStoredAndBoldObstaclesDarkenTheTowerAtOnc
         int brightest = 0;
         for (HelixSlice* slice : w.game->SlicesList()) {
             for (const auto& bit : slice->Bits()) {
-                if (bit->BitType != eBitType::Obstacle) continue;
-                for (Color8 c : bit->CurrentColors) brightest = std::max({brightest, int{c.r}, int{c.g}, int{c.b}});
+                if (bit->BitType != eBitType::Obstacle)
+                    continue;
+                for (Color8 c : bit->CurrentColors)
+                    brightest = std::max({brightest, int{c.r}, int{c.g}, int{c.b}});
             }
         }
         return brightest;

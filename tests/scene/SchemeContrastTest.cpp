@@ -23,12 +23,10 @@ using Matrix = std::array<std::array<double, 3>, 3>;
 
 // Colour-vision deficiency in linear RGB at full severity (Machado, Oliveira and Fernandes, 2009).
 constexpr Matrix kNormal{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Matrix kDeuteranopia{{{0.367322, 0.860646, -0.227968},
-                                {0.280085, 0.672501, 0.047413},
-                                {-0.011820, 0.042940, 0.968881}}};
-constexpr Matrix kProtanopia{{{0.152286, 1.052583, -0.204868},
-                              {0.114503, 0.786281, 0.099216},
-                              {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix kDeuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix kProtanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
 
 double Linear(std::uint8_t channel) {
     const double c = channel / 255.0;
@@ -41,7 +39,8 @@ double Luminance(Color8 c, const Matrix& vision) {
     double y = 0.0;
     for (int row = 0; row < 3; ++row) {
         double v = 0.0;
-        for (int col = 0; col < 3; ++col) v += vision[row][col] * rgb[col];
+        for (int col = 0; col < 3; ++col)
+            v += vision[row][col] * rgb[col];
         y += weights[row] * std::fmin(1.0, std::fmax(0.0, v));
     }
     return y;
@@ -88,8 +87,8 @@ TEST(SchemeContrast, ObstaclesStandOutFromRegularBitsLitOrNotForEveryVision) {
             for (int step = -1; step <= 15; ++step) {
                 const bool lit = step >= 0;
                 const float t = 0.25f + 0.05f * static_cast<float>(step);
-                const Color8 regular = lit ? Glow(s.RegularColors[face], s.RegularGlowColors[face], t)
-                                           : s.RegularColors[face];
+                const Color8 regular =
+                    lit ? Glow(s.RegularColors[face], s.RegularGlowColors[face], t) : s.RegularColors[face];
                 const Color8 obstacle = lit ? Glow(s.ObstacleColors[face], s.ObstacleGlowColors[face], t)
                                             : s.ObstacleColors[face];
                 for (const auto& vision : visions) {
@@ -124,7 +123,8 @@ TEST(SchemeContrast, TheBallsEdgeStandsOutFromTheTopFaceLitOrNotForEveryVision) 
         const ColorScheme& s = named.scheme;
         for (int step = -1; step <= 15; ++step) {
             const float t = 0.25f + 0.05f * static_cast<float>(step);
-            const Color8 face = step >= 0 ? Glow(s.RegularColors[0], s.RegularGlowColors[0], t) : s.RegularColors[0];
+            const Color8 face =
+                step >= 0 ? Glow(s.RegularColors[0], s.RegularGlowColors[0], t) : s.RegularColors[0];
             for (const auto& vision : visions) {
                 const double edge =
                     std::fmax(Contrast(ball, face, vision.matrix), Contrast(rim, face, vision.matrix));

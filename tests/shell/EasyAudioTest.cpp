@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "StoreWorld.h"
-#include "support/TempDir.h"
 #include "platform/AudioSource.h"
 #include "shell/EasyAudio.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "StoreWorld.h"
-#include "support/TempDir.h"
 #include "platform/HeadlessHaptics.h"
 #include "shell/EasyHaptic.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "AllocationCounter.h"
-#include "StoreWorld.h"
-#include "support/TempDir.h"
-#include "shell/SaveStreamCodec.h"
 #include "Numbered.h"
+#include "StoreWorld.h"
+#include "shell/SaveStreamCodec.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {

@@ -15,11 +15,11 @@
 #include <memory>
 #include <sstream>
 
+#include "Numbered.h"
 #include "StoreWorld.h"
-#include "support/TempDir.h"
 #include "shell/SaveStreamCodec.h"
 #include "shell/SaveTypeNames.h"
-#include "Numbered.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -140,7 +140,8 @@ std::vector<IntCell> SampleInts() {
 }
 std::vector<IntCell> ManyInts(int count) {
     std::vector<IntCell> ints;
-    for (int i = 0; i < count; ++i) ints.emplace_back(test::Numbered("k", i), -i);
+    for (int i = 0; i < count; ++i)
+        ints.emplace_back(test::Numbered("k", i), -i);
     return ints;
 }
 std::vector<StringCell> SampleStrings() {

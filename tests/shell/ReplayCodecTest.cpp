@@ -25,11 +25,16 @@ Replay Sample() {
     r.points = 241;
     r.steps = {{500, 1.0f / 60.0f}, {1, 0.0170011f}, {2, 0.0f}, {300, 1.0f / 30.0f}};
     r.events = {
-        {0, Kind::FingerDown, ""},          {0, Kind::FingerUp, ""},
-        {1, Kind::FingerDown, ""},          {40, Kind::FingerUp, ""},
-        {41, Kind::Press, "ReviveButton"},  {90, Kind::PointerOnControl, "ButtonPause"},
-        {95, Kind::FingerUp, ""},           {96, Kind::Press, "SomeControlNotInTheTable"},
-        {700, Kind::Key, "P"},              {802, Kind::Key, "Left Shift"},
+        {0, Kind::FingerDown, ""},
+        {0, Kind::FingerUp, ""},
+        {1, Kind::FingerDown, ""},
+        {40, Kind::FingerUp, ""},
+        {41, Kind::Press, "ReviveButton"},
+        {90, Kind::PointerOnControl, "ButtonPause"},
+        {95, Kind::FingerUp, ""},
+        {96, Kind::Press, "SomeControlNotInTheTable"},
+        {700, Kind::Key, "P"},
+        {802, Kind::Key, "Left Shift"},
     };
     return r;
 }
@@ -122,7 +127,9 @@ struct Bytes {
     }
     // One run of frames at 1/60 s.
     // One run of frames at 1/60 s: 16 ticks of the grid.
-    Bytes& Steps(std::uint64_t frames) { return Var(1).Bits(Cat({ExpGolomb(frames, 1), "0", ExpGolomb(32, 1)})); }
+    Bytes& Steps(std::uint64_t frames) {
+        return Var(1).Bits(Cat({ExpGolomb(frames, 1), "0", ExpGolomb(32, 1)}));
+    }
     // One run of frames at a step off the grid, written whole.
     Bytes& RawStep(std::uint64_t frames, float step) {
         return Var(1).Bits(Cat({ExpGolomb(frames, 1), "1", Binary(FloatBits(step), 32)}));
@@ -233,7 +240,8 @@ std::vector<Refusal> Refusals() {
         {"another version, whole", resealed, false,
          "made by another version of the game (replay format 2; this game plays format 1)"},
         {"another version, or damage", otherVersion, false, "not a replay of this game, or it is damaged"},
-        {"too many bytes", std::string(Replay::kMaxBytes + 1, '\1'), false, "too long (65537 bytes; at most 65536)"},
+        {"too many bytes", std::string(Replay::kMaxBytes + 1, '\1'), false,
+         "too long (65537 bytes; at most 65536)"},
         {"too long a link", std::string(100000, 'A'), true, "the replay link is too long"},
         {"game 0", Bytes().U8(1).U32(7).Var(1).Var(0).Sealed(), false, "game 0"},
         {"a game past the limit", Bytes().U8(1).U32(7).Var(1).Var(2'000'000).Sealed(), false,
@@ -244,43 +252,56 @@ std::vector<Refusal> Refusals() {
         {"four billion frames", Bytes::Header().Steps(4'000'000'000ull).Sealed(), false,
          "a run of frames of 4000000000 (at most 4000000)"},
         {"frames adding up past the limit",
-         Bytes::Header().Var(2).Bits(Cat({ExpGolomb(3'000'000, 1), "0", ExpGolomb(32, 1), ExpGolomb(3'000'000, 1), "0",
-                                          ExpGolomb(0, 1)})).Sealed(),
+         Bytes::Header()
+             .Var(2)
+             .Bits(Cat({ExpGolomb(3'000'000, 1), "0", ExpGolomb(32, 1), ExpGolomb(3'000'000, 1), "0",
+                        ExpGolomb(0, 1)}))
+             .Sealed(),
          false, "more than 4000000 frames"},
         {"a step that is not a number",
          Bytes::Header().RawStep(10, std::numeric_limits<float>::quiet_NaN()).Var(0).Sealed(), false,
          "steps a frame by"},
         {"a step of two hours", Bytes::Header().RawStep(10, 7200.5f).Var(0).Sealed(), false,
          "steps a frame by 7200.500000 s (0 to 3600 s allowed)"},
-        {"a grid step of two hours", Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(2 * 7200 * 960, 1)}))
-             .Var(0).Sealed(),
+        {"a grid step of two hours",
+         Bytes::Header()
+             .Var(1)
+             .Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(2 * 7200 * 960, 1)}))
+             .Var(0)
+             .Sealed(),
          false, "steps a frame by 6912000 ticks of 1/960 s"},
-        {"a grid step below zero", Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(1, 1)})).Var(0).Sealed(),
-         false, "steps a frame by -1 ticks"},
+        {"a grid step below zero",
+         Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(1, 1)})).Var(0).Sealed(), false,
+         "steps a frame by -1 ticks"},
         {"a negative step", Bytes::Header().RawStep(10, -0.5f).Var(0).Sealed(), false, "steps a frame by"},
-        {"stray bits after the steps", Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(32, 1), "1"}))
-             .Var(0).Sealed(),
+        {"stray bits after the steps",
+         Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(32, 1), "1"})).Var(0).Sealed(),
          false, "stray bits follow its frame steps"},
         {"a million events", Bytes::Header().Steps(10).Var(1'000'000).Sealed(), false,
          "a number of input events of 1000000 (at most 100000)"},
         {"more events than bytes", Bytes::Header().Steps(10).Var(50'000).Sealed(), false,
          "ends inside an input event"},
-        {"an event after the last frame", Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(10, 4)})).Sealed(),
-         false, "input event 1 comes at frame 10, after the replay's last frame (10 frames)"},
-        {"an unknown kind", Bytes::Header().Steps(10).Var(1).Bits(Cat({"1", ExpGolomb(0, 4), "111"})).Sealed(), false,
+        {"an event after the last frame",
+         Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(10, 4)})).Sealed(), false,
+         "input event 1 comes at frame 10, after the replay's last frame (10 frames)"},
+        {"an unknown kind",
+         Bytes::Header().Steps(10).Var(1).Bits(Cat({"1", ExpGolomb(0, 4), "111"})).Sealed(), false,
          "input event 1 is of an unknown kind (7)"},
         {"an overlong name", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(65, name65)).Sealed(), false,
          "a control or key of 65 bytes (event 1)"},
         {"an empty name", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(0, "")).Sealed(), false,
          "a control or key of 0 bytes (event 1)"},
-        {"a name with a control character", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(2, "a\n")).Sealed(),
-         false, "not printable (event 1)"},
+        {"a name with a control character",
+         Bytes::Header().Steps(10).Var(1).Bits(PressNamed(2, "a\n")).Sealed(), false,
+         "not printable (event 1)"},
         {"a name cut short", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(30, "abc")).Sealed(), false,
          "ends inside a name"},
-        {"a gap of 41 zeros", Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", std::string(41, '0'), "1"})).Sealed(),
-         false, "too large a number"},
-        {"stray bits after the last event", Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(0, 4), "111"})).Sealed(),
-         false, "stray bits follow its last event"},
+        {"a gap of 41 zeros",
+         Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", std::string(41, '0'), "1"})).Sealed(), false,
+         "too large a number"},
+        {"stray bits after the last event",
+         Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(0, 4), "111"})).Sealed(), false,
+         "stray bits follow its last event"},
         {"bytes after the last event", Bytes::Header().Steps(10).Var(0).U8(0).Sealed(), false,
          "bytes follow its last event"},
     };
@@ -300,8 +321,9 @@ TEST(ReplayCodec, AReplayOfOtherContentIsRefusedWithBothFingerprints) {
     ReplayDecodeError error;
     EXPECT_TRUE(ReplayCodec::CheckContent(r, 0xC0FFEE42u, error));
     EXPECT_FALSE(ReplayCodec::CheckContent(r, 0x00000001u, error));
-    EXPECT_NE(error.message.find("other game content (fingerprint c0ffee42; this game's content is 00000001)"),
-              std::string::npos)
+    EXPECT_NE(
+        error.message.find("other game content (fingerprint c0ffee42; this game's content is 00000001)"),
+        std::string::npos)
         << error.message;
 }
 

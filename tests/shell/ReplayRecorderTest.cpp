@@ -21,14 +21,20 @@ struct Flags {
     bool down, isDown, up;
     bool operator==(const Flags&) const = default;
 };
-Flags Of(const InputState& s) { return {s.PointerWentDown(), s.PointerIsDown(), s.PointerWentUp()}; }
+Flags Of(const InputState& s) {
+    return {s.PointerWentDown(), s.PointerIsDown(), s.PointerWentUp()};
+}
 
 void Replay(const std::vector<ReplayEvent>& events, std::uint32_t frame, InputState& input) {
     for (const ReplayEvent& e : events) {
-        if (e.frame != frame) continue;
-        if (e.kind == Kind::FingerDown || e.kind == Kind::PointerOnControl) input.OnPointerDown({});
-        if (e.kind == Kind::FingerUp) input.OnPointerUp({});
-        if (e.kind == Kind::Key) input.OnKeyDown(e.name);
+        if (e.frame != frame)
+            continue;
+        if (e.kind == Kind::FingerDown || e.kind == Kind::PointerOnControl)
+            input.OnPointerDown({});
+        if (e.kind == Kind::FingerUp)
+            input.OnPointerUp({});
+        if (e.kind == Kind::Key)
+            input.OnKeyDown(e.name);
     }
 }
 
@@ -39,11 +45,34 @@ TEST(ReplayRecorder, TheEdgesOfEveryFrameReplayToTheSameInputFlags) {
         {"down", [](InputState& s) { s.OnPointerDown({}); }},
         {"nothing while held", [](InputState&) {}},
         {"up", [](InputState& s) { s.OnPointerUp({}); }},
-        {"a tap inside one frame", [](InputState& s) { s.OnPointerDown({}); s.OnPointerUp({}); }},
-        {"down, up and down again", [](InputState& s) { s.OnPointerDown({}); s.OnPointerUp({}); s.OnPointerDown({}); }},
-        {"up and down again", [](InputState& s) { s.OnPointerUp({}); s.OnPointerDown({}); }},
-        {"up, down and up again", [](InputState& s) { s.OnPointerUp({}); s.OnPointerDown({}); s.OnPointerUp({}); }},
-        {"an up while up and keys", [](InputState& s) { s.OnPointerUp({}); s.OnKeyDown("P"); s.OnKeyDown("Escape"); }},
+        {"a tap inside one frame",
+         [](InputState& s) {
+             s.OnPointerDown({});
+             s.OnPointerUp({});
+         }},
+        {"down, up and down again",
+         [](InputState& s) {
+             s.OnPointerDown({});
+             s.OnPointerUp({});
+             s.OnPointerDown({});
+         }},
+        {"up and down again",
+         [](InputState& s) {
+             s.OnPointerUp({});
+             s.OnPointerDown({});
+         }},
+        {"up, down and up again",
+         [](InputState& s) {
+             s.OnPointerUp({});
+             s.OnPointerDown({});
+             s.OnPointerUp({});
+         }},
+        {"an up while up and keys",
+         [](InputState& s) {
+             s.OnPointerUp({});
+             s.OnKeyDown("P");
+             s.OnKeyDown("Escape");
+         }},
     };
     World world;
     InputState live(world), replayed(world);
@@ -76,7 +105,8 @@ TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     input.BeginFrame();
     input.OnPointerDown({});
     recorder.CaptureInput(input, "ButtonPause");
-    for (int i = 0; i < 3; ++i) recorder.RecordStep(0.02f);
+    for (int i = 0; i < 3; ++i)
+        recorder.RecordStep(0.02f);
     recorder.RecordStep(0.015f);
     recorder.RecordStep(0.02f);
     input.BeginFrame();

@@ -72,7 +72,8 @@ TEST_F(ReplayStoreTest, KeepsTheNewestTwentyAndTheBestAcrossRestarts) {
 
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
-        if (entry.path().filename() == Storage::kLockFileName) continue;
+        if (entry.path().filename() == Storage::kLockFileName)
+            continue;
         EXPECT_LE(entry.file_size(), Replay::kMaxBytes) << entry.path();
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
         ++files;

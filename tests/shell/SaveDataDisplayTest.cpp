@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "StoreWorld.h"
-#include "support/TempDir.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
 #include "shell/EasyGfx.h"
 #include "shell/SaveDataDisplay.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {

@@ -11,10 +11,10 @@
 #include <functional>
 #include <memory>
 
-#include "support/NrbfBytes.h"
 #include "StoreWorld.h"
-#include "support/TempDir.h"
 #include "shell/SaveStreamCodec.h"
+#include "support/NrbfBytes.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {
@@ -88,7 +88,8 @@ TEST(SaveFileDamage, EachDamagedSaveFileLoadsWhatItCan) {
         EasySaveData::SetIntValue("after", 9, true);
         if (c.logged) {
             EXPECT_EQ(test::ReadWhole(damaged), c.file) << c.name;
-            EXPECT_TRUE(env->Logged("Storage: kept \"" + folder.File("playerData.save") + "\" as \"" + damaged + "\""))
+            EXPECT_TRUE(env->Logged("Storage: kept \"" + folder.File("playerData.save") + "\" as \"" +
+                                    damaged + "\""))
                 << c.name;
         } else {
             EXPECT_FALSE(std::filesystem::exists(damaged)) << c.name;
@@ -168,7 +169,9 @@ std::vector<Unreadable> UnreadableCases() {
         {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/x"); },
          "it is not a regular file (a folder)"},
         {"a file of 1 MiB and a byte",
-         [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(1024 * 1024 + 1, '\0'); },
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << std::string(1024 * 1024 + 1, '\0');
+         },
          nullptr},
     };
 }
@@ -198,10 +201,12 @@ TEST(SaveFileDamage, ASaveFileThatCannotBeReadIsNeverWrittenOver) {
                                     "; playing with defaults, and the file is not written over"))
                 << c.name;
             EXPECT_EQ(Look(path), before) << c.name;
-            EXPECT_EQ(env->world.Service<Storage>().SaveProblem(), "playerData.save cannot be read") << c.name;
+            EXPECT_EQ(env->world.Service<Storage>().SaveProblem(), "playerData.save cannot be read")
+                << c.name;
             EXPECT_TRUE(env->writes.empty()) << c.name;
         } else {
-            EXPECT_TRUE(env->Logged("EasySaveData: \"" + path + "\" is refused: it is larger than 1048576 bytes"))
+            EXPECT_TRUE(
+                env->Logged("EasySaveData: \"" + path + "\" is refused: it is larger than 1048576 bytes"))
                 << c.name;
             EXPECT_EQ(Look(path + ".damaged"), before) << c.name;
             EXPECT_EQ(env->world.Service<Storage>().SaveProblem(), "") << c.name;

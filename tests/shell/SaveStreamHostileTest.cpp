@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/NrbfBytes.h"
 #include "shell/SaveStreamCodec.h"
+#include "support/NrbfBytes.h"
 
 namespace tumbler {
 namespace {

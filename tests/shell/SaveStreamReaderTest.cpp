@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/NrbfBytes.h"
 #include "shell/SaveStreamCodec.h"
+#include "support/NrbfBytes.h"
 
 namespace tumbler {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/NrbfBytes.h"
-#include "shell/SaveStreamCodec.h"
 #include "Numbered.h"
+#include "shell/SaveStreamCodec.h"
+#include "support/NrbfBytes.h"
 
 namespace tumbler {
 namespace {

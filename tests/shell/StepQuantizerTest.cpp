@@ -15,11 +15,12 @@ TEST(StepQuantizer, StepsAddUpToTheTimeThatPassedAndASteadyDisplayRepeatsOneStep
     struct Case {
         const char* what;
         double hz;
-        double jitter;  // seconds, alternating sign
+        double jitter;         // seconds, alternating sign
         std::size_t distinct;  // at most this many different steps
     };
-    for (const Case& c : {Case{"60 Hz", 60.0, 0.0, 1}, Case{"120 Hz", 120.0, 0.0, 1}, Case{"144 Hz", 144.0, 0.0, 2},
-                          Case{"60 Hz with 0.3 ms of jitter", 60.0, 0.0003, 3}}) {
+    for (const Case& c :
+         {Case{"60 Hz", 60.0, 0.0, 1}, Case{"120 Hz", 120.0, 0.0, 1}, Case{"144 Hz", 144.0, 0.0, 2},
+          Case{"60 Hz with 0.3 ms of jitter", 60.0, 0.0003, 3}}) {
         StepQuantizer q;
         double real = 0.0, stepped = 0.0;
         std::set<float> steps;
@@ -29,7 +30,8 @@ TEST(StepQuantizer, StepsAddUpToTheTimeThatPassedAndASteadyDisplayRepeatsOneStep
             const float step = q.Next(static_cast<float>(delta));
             stepped += static_cast<double>(step);
             steps.insert(step);
-            ASSERT_LE(std::abs(real - stepped), 0.5 / StepQuantizer::kTicksPerSecond + 1e-6) << c.what << " frame " << f;
+            ASSERT_LE(std::abs(real - stepped), 0.5 / StepQuantizer::kTicksPerSecond + 1e-6)
+                << c.what << " frame " << f;
             const double ticks = static_cast<double>(step) * StepQuantizer::kTicksPerSecond;
             ASSERT_NEAR(ticks, std::round(ticks), 1e-3) << c.what;
         }

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "support/TempDir.h"
 #include "platform/Storage.h"
 #include "platform/World.h"
 #include "platform/ui/TextLabel.h"
 #include "shell/StorageNotice.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace tumbler {
 namespace {

@@ -184,9 +184,10 @@ TEST(SoundSynthesizer, EveryClipStreamsTheSamplesOfItsWholeRender) {
         struct Piece {
             std::size_t from, count;
         };
-        const Piece pieces[] = {{0, 1000},           {8191, 3},           {n / 2, 20000},
-                                {rewind - 500, 1000}, {n - 9000, 9000},    {3 * 8192 - 7, 8192 + 14},
-                                {100, 1},             {n - 1, 1}};
+        const Piece pieces[] = {{0, 1000},        {8191, 3},
+                                {n / 2, 20000},   {rewind - 500, 1000},
+                                {n - 9000, 9000}, {3 * 8192 - 7, 8192 + 14},
+                                {100, 1},         {n - 1, 1}};
         for (const Piece& p : pieces) {
             if (p.count > n || p.from > n - p.count)  // also what wrapped below zero for a short clip
                 continue;

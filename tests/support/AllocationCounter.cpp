@@ -21,7 +21,8 @@ std::atomic<std::size_t> g_start{0};
 
 void* Take(std::size_t size) {
     auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-    if (block == nullptr) return nullptr;
+    if (block == nullptr)
+        return nullptr;
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     *reinterpret_cast<std::size_t*>(block) = size;
     const std::size_t live = g_live.fetch_add(size) + size;
@@ -32,7 +33,8 @@ void* Take(std::size_t size) {
 }
 
 void Give(void* p) {
-    if (p == nullptr) return;
+    if (p == nullptr)
+        return;
     auto* block = static_cast<unsigned char*>(p) - kHeader;
     g_live.fetch_sub(*reinterpret_cast<std::size_t*>(block));
     std::free(block);
@@ -40,34 +42,61 @@ void Give(void* p) {
 
 void* TakeOrThrow(std::size_t size) {
     void* p = Take(size);
-    if (p == nullptr) throw std::bad_alloc();
+    if (p == nullptr)
+        throw std::bad_alloc();
     return p;
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return TakeOrThrow(size); }
-void* operator new[](std::size_t size) { return TakeOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Take(size); }
-void operator delete(void* p) noexcept { Give(p); }
-void operator delete[](void* p) noexcept { Give(p); }
-void operator delete(void* p, std::size_t) noexcept { Give(p); }
-void operator delete[](void* p, std::size_t) noexcept { Give(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { Give(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Give(p); }
+void* operator new(std::size_t size) {
+    return TakeOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return TakeOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return Take(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Take(size);
+}
+void operator delete(void* p) noexcept {
+    Give(p);
+}
+void operator delete[](void* p) noexcept {
+    Give(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Give(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    Give(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    Give(p);
+}
 
 namespace tumbler::test {
 
-long AllocationsSoFar() noexcept { return g_allocations.load(std::memory_order_relaxed); }
+long AllocationsSoFar() noexcept {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 
 void CountingHeap::Restart() {
     g_start = g_live.load();
     g_peak = g_start.load();
 }
 
-std::size_t CountingHeap::Live() { return g_live.load(); }
+std::size_t CountingHeap::Live() {
+    return g_live.load();
+}
 
-std::size_t CountingHeap::PeakAboveStart() { return g_peak.load() - g_start.load(); }
+std::size_t CountingHeap::PeakAboveStart() {
+    return g_peak.load() - g_start.load();
+}
 
 }  // namespace tumbler::test

@@ -11,7 +11,8 @@ namespace tumbler::test {
 class LogCapture {
 public:
     explicit LogCapture(Log& log, bool quiet = true) : log_(log), wasEcho_(log.EchoesToStderr()) {
-        if (quiet) log.SetEchoToStderr(false);
+        if (quiet)
+            log.SetEchoToStderr(false);
         id_ = log.AddSink([this](std::string_view line) { lines.emplace_back(line); });
     }
     ~LogCapture() {
@@ -23,7 +24,8 @@ public:
 
     bool Contains(const std::string& line) const {
         for (auto& l : lines) {
-            if (l == line) return true;
+            if (l == line)
+                return true;
         }
         return false;
     }

@@ -20,7 +20,8 @@ struct TempDir {
     }
     ~TempDir() {
         std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -33,7 +34,8 @@ struct TempDir {
 // A file's bytes, or "(missing)".
 inline std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "(missing)";
+    if (!in)
+        return "(missing)";
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

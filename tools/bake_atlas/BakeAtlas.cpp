@@ -35,27 +35,33 @@ bool Write(const std::string& path, const tumbler::GlyphBake& bake) {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (f == nullptr)
         return false;
-    std::fprintf(f, "// Written by tools/bake_atlas from the game's font; a build output, not to be edited.\n");
+    std::fprintf(f,
+                 "// Written by tools/bake_atlas from the game's font; a build output, not to be edited.\n");
     std::fprintf(f, "#include \"render/BakedAtlas.h\"\n\nnamespace tumbler {\n\nnamespace {\n\n");
     std::fprintf(f, "const unsigned char kResiduals[] = {\n");
     for (std::size_t i = 0; i < residuals.size(); ++i)
-        std::fprintf(f, "%u,%s", static_cast<unsigned>(residuals[i] ^ tumbler::kResidualBias), i % 32 == 31 ? "\n" : "");
+        std::fprintf(f, "%u,%s", static_cast<unsigned>(residuals[i] ^ tumbler::kResidualBias),
+                     i % 32 == 31 ? "\n" : "");
     std::fprintf(f, "};\n\nconst GlyphAtlas::Glyph kGlyphs[] = {\n");
     for (const tumbler::GlyphAtlas::Glyph& g : bake.glyphs) {
-        std::fprintf(f, "    {%s, %s, %s, %s, %s, %s, %s, %s, %s, %s},\n", Float(g.u0).c_str(), Float(g.v0).c_str(),
-                     Float(g.u1).c_str(), Float(g.v1).c_str(), Float(g.left).c_str(), Float(g.top).c_str(),
-                     Float(g.right).c_str(), Float(g.bottom).c_str(), Float(g.advance).c_str(),
-                     g.visible ? "true" : "false");
+        std::fprintf(f, "    {%s, %s, %s, %s, %s, %s, %s, %s, %s, %s},\n", Float(g.u0).c_str(),
+                     Float(g.v0).c_str(), Float(g.u1).c_str(), Float(g.v1).c_str(), Float(g.left).c_str(),
+                     Float(g.top).c_str(), Float(g.right).c_str(), Float(g.bottom).c_str(),
+                     Float(g.advance).c_str(), g.visible ? "true" : "false");
     }
     std::fprintf(f, "};\n\nconst GlyphBake::Kern kKerning[] = {\n");
     for (const tumbler::GlyphBake::Kern& k : bake.kerning)
-        std::fprintf(f, "    {%u, %u, %s},\n", static_cast<unsigned>(k.a), static_cast<unsigned>(k.b), Float(k.ems).c_str());
+        std::fprintf(f, "    {%u, %u, %s},\n", static_cast<unsigned>(k.a), static_cast<unsigned>(k.b),
+                     Float(k.ems).c_str());
     if (bake.kerning.empty())
         std::fprintf(f, "    {0, 0, 0.0f},\n");
     std::fprintf(f, "};\n\n}  // namespace\n\nconst BakedAtlas& CompiledAtlas() {\n");
-    std::fprintf(f, "    static const BakedAtlas atlas{%d, %d, kResiduals, %u, %zu, kGlyphs, %zu, kKerning, %s, %s, %s};\n",
-                 bake.width, bake.height, static_cast<unsigned>(bake.first), bake.glyphs.size(), bake.kerning.size(),
-                 Float(bake.ascent).c_str(), Float(bake.descent).c_str(), Float(bake.lineHeight).c_str());
+    std::fprintf(f,
+                 "    static const BakedAtlas atlas{%d, %d, kResiduals, %u, %zu, kGlyphs, %zu, kKerning, %s, "
+                 "%s, %s};\n",
+                 bake.width, bake.height, static_cast<unsigned>(bake.first), bake.glyphs.size(),
+                 bake.kerning.size(), Float(bake.ascent).c_str(), Float(bake.descent).c_str(),
+                 Float(bake.lineHeight).c_str());
     std::fprintf(f, "    return atlas;\n}\n\n}  // namespace tumbler\n");
     bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
     ok = std::fclose(f) == 0 && ok;

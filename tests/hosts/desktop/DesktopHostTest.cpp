@@ -10,15 +10,15 @@
 #include <cmath>
 
 #include "DesktopTestSupport.h"
-#include "hosts/desktop/DesktopHost.h"
 #include "hosts/common/OpenAlDevice.h"
+#include "hosts/desktop/DesktopHost.h"
 #include "platform/Screen.h"
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiTraversal.h"
 #include "render/gl/Renderer.h"
-#include "tools/demo/DemoScene.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "tools/demo/DemoScene.h"
 
 namespace tumbler {
 namespace {
@@ -35,9 +35,11 @@ double SoftEdgeShare(const unsigned char* rgba, int w, int h) {
         for (int x = 1; x + 1 < w; ++x) {
             const double a = luma(x - 1, y), b = luma(x, y), c = luma(x + 1, y);
             const double jump = std::abs(a - c);
-            if (jump < 60.0) continue;
+            if (jump < 60.0)
+                continue;
             ++steps;
-            if (b > std::min(a, c) + 0.15 * jump && b < std::max(a, c) - 0.15 * jump) ++soft;
+            if (b > std::min(a, c) + 0.15 * jump && b < std::max(a, c) - 0.15 * jump)
+                ++soft;
         }
     }
     return steps > 0 ? static_cast<double>(soft) / steps : 0.0;

@@ -19,7 +19,9 @@ double Linear(float c) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(ColorF c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
+double Luminance(ColorF c) {
+    return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b);
+}
 
 ColorF Over(ColorF top, ColorF under) {
     auto mix = [&](float a, float b) { return a * top.a + b * (1.0f - top.a); };
@@ -32,14 +34,15 @@ TEST(LabelContrast, EveryLabelColourStandsOffItsRimOnEveryBackdrop) {
     ASSERT_TRUE(content) << err.Message();
     std::vector<ColorF> behind{ColorF::White()};
     for (const auto& named : content->schemes) {
-        for (const Color8& c : named.scheme.BackgroundColors) behind.push_back(c.ToFloat());
+        for (const Color8& c : named.scheme.BackgroundColors)
+            behind.push_back(c.ToFloat());
         behind.push_back(named.scheme.RegularColors[0].ToFloat());
         behind.push_back(named.scheme.RegularGlowColors[0].ToFloat());
     }
     // The labels' colours: white and its dimmer captions ("TOP", the notice, "OFF"), the zone banner,
     // and the gold of a new best.
-    const ColorF labels[] = {ColorF::White(), ColorF(1, 1, 1, 0.95f), ColorF(1, 1, 1, 0.85f), ColorF(1, 1, 1, 0.8f),
-                             ColorF(1.0f, 0.84f, 0.3f, 1.0f)};
+    const ColorF labels[] = {ColorF::White(), ColorF(1, 1, 1, 0.95f), ColorF(1, 1, 1, 0.85f),
+                             ColorF(1, 1, 1, 0.8f), ColorF(1.0f, 0.84f, 0.3f, 1.0f)};
     const ColorF outline = UiStyle{}.outlineColor;
     for (const ColorF& back : behind) {
         const ColorF rim = Over(outline, back);

@@ -33,7 +33,8 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         std::string error;
         renderer_ = Renderer::Create(world_.Logger());
         ASSERT_NE(renderer_, nullptr);
@@ -169,8 +170,10 @@ TEST_F(RealSceneRenderTest, TheSceneAtHalfItsScaleIsTheSamePictureWithTheTextAtF
     ASSERT_NE(label, nullptr);
     PixelRect box = label->GetComponent<UIRect>()->ScreenRect();
     int glyph = 0, kept = 0;
-    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(kHeight, static_cast<int>(box.Bottom())); ++y) {
-        for (int x = std::max(0, static_cast<int>(box.x)); x < std::min(kWidth, static_cast<int>(box.Right())); ++x) {
+    for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(kHeight, static_cast<int>(box.Bottom()));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(box.x));
+             x < std::min(kWidth, static_cast<int>(box.Right())); ++x) {
             if (!test::Near(test::PixelAt(full, kWidth, x, y), {255, 255, 255}, 24))
                 continue;
             ++glyph;

@@ -29,7 +29,8 @@ class RendererTest : public test::GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         renderer_ = Renderer::Create(world_.Logger());
         ASSERT_NE(renderer_, nullptr);
         world_.Service<Screen>().Set(kWidth, kHeight);
@@ -255,7 +256,8 @@ TEST_F(RendererTest, ANineSlicedPlateKeepsRoundEndsAtAnyWidth) {
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
             const float cx = std::clamp(static_cast<float>(x) + 0.5f, 16.0f, 48.0f);
-            const bool in = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - 16.0f) <= 16.0f;
+            const bool in =
+                std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - 16.0f) <= 16.0f;
             pill->pixels.push_back(Color8{255, 255, 255, static_cast<std::uint8_t>(in ? 255 : 0)});
         }
     }
