@@ -39,14 +39,7 @@ bool SceneTarget::Ensure(int width, int height, int samples) {
     depthRb_ = buffers.depth;
     drawFbo_ = buffers.framebuffer;
 
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGB8, width, height);
-    // Stretched over the frame: linear, so a scaled scene is smooth rather than blocky.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    MakeTexture(width, height);
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
@@ -66,15 +59,20 @@ void SceneTarget::Bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
 }
 
-bool SceneTarget::EnsurePlain(int width, int height) {
-    // No samples to resolve: the scene is drawn straight into the texture.
+void SceneTarget::MakeTexture(int width, int height) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGB8, width, height);
+    // Stretched over the frame: linear, so a scaled scene is smooth rather than blocky.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+bool SceneTarget::EnsurePlain(int width, int height) {
+    // No samples to resolve: the scene is drawn straight into the texture.
+    MakeTexture(width, height);
     glGenRenderbuffers(1, &depthRb_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);

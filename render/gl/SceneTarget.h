@@ -25,6 +25,8 @@ public:
 private:
     void Release();
     bool EnsurePlain(int width, int height);
+    // The texture the scene ends in, at the frame's share of its size.
+    void MakeTexture(int width, int height);
 
     unsigned drawFbo_ = 0, resolveFbo_ = 0, colorRb_ = 0, depthRb_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1;
