@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "sound/ClipTools.h"
 #include "sound/music/DrumKit.h"
@@ -13,6 +14,7 @@
 #include "sound/music/Music.h"
 #include "sound/music/NoteBank.h"
 #include "sound/music/Song.h"
+#include "sound/music/SongReader.h"
 #include "sound/music/Voices.h"
 
 namespace tumbler::synth {
@@ -99,6 +101,9 @@ struct FeverPiece {
     }
     std::size_t FadeInSamples() const { return SampleCount(0.002f, grid.Rate()); }
     std::size_t FadeOutSamples() const { return SampleCount(0.01f, grid.Rate()); }
+    // Played through to its end: nothing is rewound.
+    std::size_t RewindFrom() const { return std::numeric_limits<std::size_t>::max(); }
+    std::size_t RewindBy() const { return 0; }
 
     FeverPiece(const FeverPiece&) = delete;
     FeverPiece& operator=(const FeverPiece&) = delete;
@@ -112,42 +117,6 @@ struct FeverPiece {
     Song::Mix mix;
 };
 
-class FeverReader : public PieceReader {
-public:
-    explicit FeverReader(int sampleRate)
-        : sampleRate_(sampleRate), length_(Grid{sampleRate, 128}.BarToSample(kBars)) {}
-    std::size_t Length() const override { return length_; }
-
-    void Read(std::size_t from, float* out, std::size_t count) override {
-        if (piece_ == nullptr) {
-            piece_ = std::make_unique<FeverPiece>(sampleRate_);
-            mixer_ = std::make_unique<Song::Mixer>(piece_->song, piece_->mix);
-            block_.resize(Song::kBlock);
-        }
-        for (std::size_t k = 0; k < count;) {
-            const std::size_t i = from + k;
-            const std::size_t b = i / Song::kBlock;
-            if (b != blockIndex_) {
-                mixer_->RenderBlock(b, block_.data());
-                blockIndex_ = b;
-            }
-            const std::size_t offset = i - b * Song::kBlock;
-            const std::size_t n = std::min(count - k, Song::kBlock - offset);
-            std::copy_n(block_.data() + offset, n, out + k);
-            k += n;
-        }
-        FadeEnds(out, from, count, length_, piece_->FadeInSamples(), piece_->FadeOutSamples());
-    }
-
-private:
-    int sampleRate_;
-    std::size_t length_;
-    std::unique_ptr<FeverPiece> piece_;
-    std::unique_ptr<Song::Mixer> mixer_;
-    std::vector<float> block_;
-    std::size_t blockIndex_ = static_cast<std::size_t>(-1);
-};
-
 }  // namespace
 
 std::vector<float> RenderFeverLoop(int sampleRate) {
@@ -159,7 +128,7 @@ std::vector<float> RenderFeverLoop(int sampleRate) {
 }
 
 std::unique_ptr<PieceReader> OpenFeverLoop(int sampleRate) {
-    return std::make_unique<FeverReader>(sampleRate);
+    return std::make_unique<SongReader<FeverPiece>>(sampleRate, Grid{sampleRate, 128}.BarToSample(kBars));
 }
 
 }  // namespace tumbler::synth

@@ -13,6 +13,7 @@
 #include "sound/music/Music.h"
 #include "sound/music/NoteBank.h"
 #include "sound/music/Song.h"
+#include "sound/music/SongReader.h"
 #include "sound/music/Voices.h"
 
 namespace tumbler::synth {
@@ -266,48 +267,6 @@ struct GroovyPiece {
     Song::Mix mix;
 };
 
-class GroovyReader : public PieceReader {
-public:
-    explicit GroovyReader(int sampleRate)
-        : sampleRate_(sampleRate), length_(Grid{sampleRate, 120}.BarToSample(kBars)) {}
-    std::size_t Length() const override { return length_; }
-
-    void Read(std::size_t from, float* out, std::size_t count) override {
-        if (piece_ == nullptr) {
-            piece_ = std::make_unique<GroovyPiece>(sampleRate_);
-            mixer_ = std::make_unique<Song::Mixer>(piece_->song, piece_->mix);
-            block_.resize(Song::kBlock);
-        }
-        const std::size_t rewindFrom = piece_->RewindFrom(), rewindBy = piece_->RewindBy();
-        // Runs of samples that lie in one block of the mix, copied as they are.
-        for (std::size_t k = 0; k < count;) {
-            const std::size_t i = from + k;
-            const std::size_t raw = i >= rewindFrom ? i - rewindBy : i;
-            const std::size_t b = raw / Song::kBlock;
-            if (b != blockIndex_) {
-                mixer_->RenderBlock(b, block_.data());
-                blockIndex_ = b;
-            }
-            const std::size_t offset = raw - b * Song::kBlock;
-            std::size_t n = std::min(count - k, Song::kBlock - offset);
-            if (i < rewindFrom)
-                n = std::min(n, rewindFrom - i);
-            std::copy_n(block_.data() + offset, n, out + k);
-            k += n;
-        }
-        // The fades as the whole render applies them, in the same order.
-        FadeEnds(out, from, count, length_, piece_->FadeInSamples(), piece_->FadeOutSamples());
-    }
-
-private:
-    int sampleRate_;
-    std::size_t length_;
-    std::unique_ptr<GroovyPiece> piece_;
-    std::unique_ptr<Song::Mixer> mixer_;
-    std::vector<float> block_;
-    std::size_t blockIndex_ = static_cast<std::size_t>(-1);
-};
-
 }  // namespace
 
 std::vector<float> RenderGroovyTrack(int sampleRate) {
@@ -323,7 +282,7 @@ std::vector<float> RenderGroovyTrack(int sampleRate) {
 }
 
 std::unique_ptr<PieceReader> OpenGroovyTrack(int sampleRate) {
-    return std::make_unique<GroovyReader>(sampleRate);
+    return std::make_unique<SongReader<GroovyPiece>>(sampleRate, Grid{sampleRate, 120}.BarToSample(kBars));
 }
 
 }  // namespace tumbler::synth

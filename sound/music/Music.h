@@ -26,7 +26,7 @@ inline constexpr float kGroovyRewindBy = 100.0f;
 std::vector<float> RenderGroovyTrack(int sampleRate);
 std::unique_ptr<PieceReader> OpenGroovyTrack(int sampleRate);
 
-// The fever loop: eight bars at 128 beats per minute, 15 s, its end running on into its start.
+// The fever loop: eight bars at 128 beats per minute, 15 s, starting and ending at silence.
 std::vector<float> RenderFeverLoop(int sampleRate);
 std::unique_ptr<PieceReader> OpenFeverLoop(int sampleRate);
 

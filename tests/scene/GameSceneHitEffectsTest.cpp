@@ -82,15 +82,7 @@ TEST(GameSceneHitEffects, ANewZoneHidesItsCutUnderAFlashAndShowsItsBanner) {
         ASSERT_TRUE(w.Ready());
         look::Set(w.world, look::kReducedMotion, reduced);
         w.Frame();
-        ASSERT_TRUE(w.UntilRising());
-        w.KeepTowerRegular();
-        w.Press();
-        ASSERT_TRUE(w.FramesUntil(
-            [&] {
-                w.KeepTowerRegular();
-                return w.Count("Zone") == 1;
-            },
-            600));
+        ASSERT_TRUE(w.SmashToTheFirstZone());
         // The frame the background changes colour is under the flash.
         const auto before = w.game->BackgroundMesh()->ColorsF()[0];
         ASSERT_TRUE(w.FramesUntil([&] { return w.game->BackgroundMesh()->ColorsF()[0] != before; }, 10));

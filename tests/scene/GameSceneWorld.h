@@ -155,6 +155,20 @@ public:
         }
     }
 
+    // Holds down through an all-regular tower, from the first rise, until the first zone change.
+    bool SmashToTheFirstZone() {
+        if (!UntilRising())
+            return false;
+        KeepTowerRegular();
+        Press();
+        return FramesUntil(
+            [&] {
+                KeepTowerRegular();
+                return Count("Zone") == 1;
+            },
+            600);
+    }
+
     int Count(const std::string& event) const {
         auto it = totals.find(event);
         return it == totals.end() ? 0 : it->second;

@@ -12,15 +12,7 @@ TEST(GameSceneZone, AHundredClearedSlicesRaiseTheMusicPitchTo1_1AndSwitchTheColo
     w.Frame();
     const auto schemes = w.game->m_colorSchemes;
     ASSERT_GE(schemes.size(), 2u);
-    ASSERT_TRUE(w.UntilRising());
-    w.KeepTowerRegular();
-    w.Press();
-    ASSERT_TRUE(w.FramesUntil(
-        [&] {
-            w.KeepTowerRegular();
-            return w.Count("Zone") == 1;
-        },
-        600));
+    ASSERT_TRUE(w.SmashToTheFirstZone());
     EXPECT_EQ(w.game->Points(), 100);
     EXPECT_EQ(w.Count("ClearTopSlice"), 100);
     EXPECT_FLOAT_EQ(w.Music().Pitch(), 1.1f);
