@@ -102,6 +102,7 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
         // is a root that no longer moves, so each piece's world values reach its local ones through
         // the same inverse and the same turn, exactly as SetPosition and SetRotation take them.
         const Mat4& toSlice = node.WorldToLocal();
+        const Mat4& toWorld = node.LocalToWorld();  // a piece's world position is worked out from it
         const Quat sliceTurnBack = node.Rotation().Inverse();
         // A splat hanging here may be listed by another slice (the one the ball was over), whose
         // reset destroys it while this slice still flies: only the pieces still hanging under the
@@ -119,7 +120,8 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
             const auto i = static_cast<std::size_t>(taken - children.begin());
             next = i + 1;
             SceneNode& child = *live;
-            const Vec3 position = toSlice.MultiplyPoint(child.Position() + velocities[i] * dt);
+            const Vec3 position =
+                toSlice.MultiplyPoint(toWorld.ChildOrigin(child.LocalPosition()) + velocities[i] * dt);
             Quat rotation = child.LocalRotation();
             if (breaking) {
                 SpinTurn& t = turns[i];
