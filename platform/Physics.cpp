@@ -268,6 +268,15 @@ bool Physics::Refresh(Group& g) const {
 
 void Physics::RefreshFramed(Group& g) const {
     const SceneNode& parent = *g.parent;
+    const SceneNode* grand = parent.Parent();
+    // No child of the grandparent has been placed anew since the box was made: the parent's local
+    // placement is the one the box was made for (a turning tower moves none of its slices).
+    if (g.framed && g.framedBoxes == g.boxes && grand == g.framedGrand &&
+        grand->ChildLayoutVersion() == g.framedGrandLayout) {
+        return;
+    }
+    g.framedGrand = grand;
+    g.framedGrandLayout = grand->ChildLayoutVersion();
     const Vec3 p = parent.LocalPosition(), sc = parent.LocalScale();
     const Quat r = parent.LocalRotation();
     const bool same = g.framed && g.framedBoxes == g.boxes && p.x == g.framedPosition.x &&

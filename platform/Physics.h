@@ -100,6 +100,9 @@ private:
         std::uint32_t worldBoxes = 0;  // the boxes the world box was made from
         Vec3 framedPosition{}, framedScale{};
         Quat framedRotation{};
+        // The grandparent and its child layout when the placement above was last compared.
+        const SceneNode* framedGrand = nullptr;
+        std::uint32_t framedGrandLayout = 0;
         Vec3 frameCenter{}, frameExtents{};
         // For a group whose members move every frame (the pieces of a slice flying apart): a loose
         // world box around them, a sphere per member, made without the members' matrices. A cast
