@@ -266,17 +266,15 @@ bool Physics::Refresh(Group& g) const {
     return RefreshInverse(g);
 }
 
+inline bool Physics::FramedHolds(const Group& g) {
+    return g.framed && g.framedBoxes == g.boxes && g.parent->LocalPlacementVersion() == g.framedPlacement;
+}
+
 void Physics::RefreshFramed(Group& g) const {
     const SceneNode& parent = *g.parent;
-    const SceneNode* grand = parent.Parent();
-    // No child of the grandparent has been placed anew since the box was made: the parent's local
-    // placement is the one the box was made for (a turning tower moves none of its slices).
-    if (g.framed && g.framedBoxes == g.boxes && grand == g.framedGrand &&
-        grand->ChildLayoutVersion() == g.framedGrandLayout) {
+    if (FramedHolds(g))
         return;
-    }
-    g.framedGrand = grand;
-    g.framedGrandLayout = grand->ChildLayoutVersion();
+    g.framedPlacement = parent.LocalPlacementVersion();
     const Vec3 p = parent.LocalPosition(), sc = parent.LocalScale();
     const Quat r = parent.LocalRotation();
     const bool same = g.framed && g.framedBoxes == g.boxes && p.x == g.framedPosition.x &&
@@ -585,7 +583,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
             RefreshBoxes(g);
             if (!g.castable)
                 continue;
-            RefreshFramed(g);
+            if (!FramedHolds(g))
+                RefreshFramed(g);
             float enter = 0.0f;
             if (RayHitsBox(*framed, g.frameCenter, g.frameExtents, limit, enter))
                 candidates_.push_back({enter, static_cast<std::int32_t>(gi)});

@@ -113,6 +113,7 @@ void SceneNode::MarkDirty() {
 }
 
 void SceneNode::LocalPlacementChanged() {
+    ++localPlacementVersion_;
     if (parent_ != nullptr)
         ++parent_->childLayoutVersion_;
     MarkDirty();
