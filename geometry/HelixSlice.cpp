@@ -31,9 +31,9 @@ HelixSlice::HelixSlice() {
 
 void HelixSlice::ReserveAnimation(std::size_t children) {
     m_animChildren.reserve(children);
-    m_animVelocities.reserve(children);
     m_animSpins.reserve(children);
-    m_animTurns.reserve(children);
+    m_animState.reserve(kFlightStateRows * children);
+    m_animMoving.reserve(children);
 }
 
 void HelixSlice::AddBit(std::unique_ptr<HelixSliceBit> b) {

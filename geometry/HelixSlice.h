@@ -13,6 +13,7 @@
 #include "geometry/SliceThemeDescription.h"
 #include "geometry/eBitType.h"
 #include "platform/Component.h"
+#include "platform/Mat4.h"
 #include "platform/Quat.h"
 #include "platform/SpriteDisplay.h"
 
@@ -87,20 +88,26 @@ private:
     std::vector<Quat> m_defaultRotations;
     SliceThemeDescription m_sliceTheme;
 
-    // The running fly-apart: its pieces, their velocities and spin rates. One animation at a time:
-    // a new one ends the previous one, which would otherwise share these buffers.
+    // The running fly-apart: its pieces and their spin rates. One animation at a time: a new one
+    // ends the previous one, which would otherwise share these buffers.
     RoutineHandle m_animation;
     std::vector<SceneNode*> m_animChildren;
-    std::vector<Vec3> m_animVelocities;
     std::vector<Vec3> m_animSpins;
-    // Each breaking piece's turn about x, y and z as the sine and cosine of its half angle, and what
-    // one frame's spin turns them by: advanced by a product each frame rather than worked out anew
-    // from the Euler angles (three arc functions and three sines and cosines per piece).
-    struct SpinTurn {
-        float sine[3], cosine[3];
-        float stepSine[3], stepCosine[3];
+    // Each piece's velocity, and for a break its turn about x, y and z as the sine and cosine of its
+    // half angle with what one frame's spin turns them by (advanced by a product each frame rather
+    // than worked out anew from the Euler angles): a row for each number, a column for each piece,
+    // so that a frame reads and writes four pieces' numbers at once.
+    std::vector<float> m_animState;
+    static constexpr std::size_t kFlightStateRows = 15;
+    // The pieces a frame moves, with their places in the buffers above.
+    struct MovingPiece {
+        SceneNode* node;
+        std::size_t index;
     };
-    std::vector<SpinTurn> m_animTurns;
+    std::vector<MovingPiece> m_animMoving;
+    // One frame's step of up to four pieces, side by side.
+    void MovePieces(std::span<const MovingPiece> pieces, const Mat4& toSlice, const Mat4& toWorld,
+                    const Quat& sliceTurnBack, float dt, float scale, bool breaking);
 };
 
 }  // namespace tumbler

@@ -22,8 +22,30 @@ struct Mat4 {
     float At(int row, int col) const { return m[col * 4 + row]; }
 
     Mat4 operator*(const Mat4& o) const;
-    Vec3 MultiplyPoint(Vec3 p) const;            // affine: ignores the projective row
-    Vec3 MultiplyVector(Vec3 v) const;           // no translation
+    // Inline: these run for every piece, box and ray of a frame.
+    Vec3 MultiplyPoint(Vec3 p) const {  // affine: ignores the projective row
+        return {At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3),
+                At(1, 0) * p.x + At(1, 1) * p.y + At(1, 2) * p.z + At(1, 3),
+                At(2, 0) * p.x + At(2, 1) * p.y + At(2, 2) * p.z + At(2, 3)};
+    }
+    Vec3 MultiplyVector(Vec3 v) const {  // no translation
+        return {At(0, 0) * v.x + At(0, 1) * v.y + At(0, 2) * v.z,
+                At(1, 0) * v.x + At(1, 1) * v.y + At(1, 2) * v.z,
+                At(2, 0) * v.x + At(2, 1) * v.y + At(2, 2) * v.z};
+    }
+    // The translation column of this x a child's TRS at position p, summed in the product's own
+    // order so that it is the same number to the last bit, without working out the rest.
+    Vec3 ChildOrigin(Vec3 p) const {
+        auto row = [&](int r) {
+            float sum = 0.0f;
+            sum += At(r, 0) * p.x;
+            sum += At(r, 1) * p.y;
+            sum += At(r, 2) * p.z;
+            sum += At(r, 3) * 1.0f;
+            return sum;
+        };
+        return {row(0), row(1), row(2)};
+    }
     Vec3 MultiplyPointProjective(Vec3 p) const;  // divides by w
     Mat4 InverseAffine() const;                  // rotation, scale and translation only
     Mat4 Inverse() const;                        // general inverse; identity when singular

@@ -266,8 +266,15 @@ bool Physics::Refresh(Group& g) const {
     return RefreshInverse(g);
 }
 
+inline bool Physics::FramedHolds(const Group& g) {
+    return g.framed && g.framedBoxes == g.boxes && g.parent->LocalPlacementVersion() == g.framedPlacement;
+}
+
 void Physics::RefreshFramed(Group& g) const {
     const SceneNode& parent = *g.parent;
+    if (FramedHolds(g))
+        return;
+    g.framedPlacement = parent.LocalPlacementVersion();
     const Vec3 p = parent.LocalPosition(), sc = parent.LocalScale();
     const Quat r = parent.LocalRotation();
     const bool same = g.framed && g.framedBoxes == g.boxes && p.x == g.framedPosition.x &&
@@ -576,7 +583,8 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit
             RefreshBoxes(g);
             if (!g.castable)
                 continue;
-            RefreshFramed(g);
+            if (!FramedHolds(g))
+                RefreshFramed(g);
             float enter = 0.0f;
             if (RayHitsBox(*framed, g.frameCenter, g.frameExtents, limit, enter))
                 candidates_.push_back({enter, static_cast<std::int32_t>(gi)});

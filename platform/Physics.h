@@ -100,6 +100,7 @@ private:
         std::uint32_t worldBoxes = 0;  // the boxes the world box was made from
         Vec3 framedPosition{}, framedScale{};
         Quat framedRotation{};
+        std::uint32_t framedPlacement = 0;  // the parent's placement version it was last compared at
         Vec3 frameCenter{}, frameExtents{};
         // For a group whose members move every frame (the pieces of a slice flying apart): a loose
         // world box around them, a sphere per member, made without the members' matrices. A cast
@@ -136,6 +137,9 @@ private:
     std::uint32_t MeshStamp(const Group& g) const;
     // The box in the grandparent's space, from the parent's local placement.
     void RefreshFramed(Group& g) const;
+    // The parent has not been placed anew since its placement was last compared, so the box holds
+    // without comparing it again (a turning tower moves none of its slices).
+    static bool FramedHolds(const Group& g);
     // The parent's inverse and the world box, when the parent moved or the boxes were made anew.
     bool RefreshInverse(Group& g) const;
     std::int32_t& HeadOf(std::int32_t group) {

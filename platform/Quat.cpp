@@ -29,13 +29,6 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
-Quat Quat::Normalized() const {
-    float len = std::sqrt(x * x + y * y + z * z + w * w);
-    if (len <= 1e-12f)
-        return Identity();
-    return {x / len, y / len, z / len, w / len};
-}
-
 Quat Quat::FromBasis(Vec3 r, Vec3 u, Vec3 f) {
     // Columns of the rotation matrix are right, up and forward.
     float m00 = r.x, m01 = u.x, m02 = f.x;

@@ -22,7 +22,12 @@ struct Quat {
 
     Vec3 EulerAngles() const;
     Quat Inverse() const { return {-x, -y, -z, w}; }  // unit quaternions only
-    Quat Normalized() const;
+    Quat Normalized() const {
+        float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (len <= 1e-12f)
+            return Identity();
+        return {x / len, y / len, z / len, w / len};
+    }
     float Dot(const Quat& o) const { return x * o.x + y * o.y + z * o.z + w * o.w; }
 
     Quat operator*(const Quat& o) const {

@@ -113,6 +113,7 @@ void SceneNode::MarkDirty() {
 }
 
 void SceneNode::LocalPlacementChanged() {
+    ++localPlacementVersion_;
     if (parent_ != nullptr)
         ++parent_->childLayoutVersion_;
     MarkDirty();
@@ -160,20 +161,10 @@ const Mat4& SceneNode::WorldToLocal() const {
 
 Vec3 SceneNode::Position() const {
     if (dirty_) {
-        // The translation column of parent x local, summed in the product's own order so that it is
-        // the same number to the last bit, without working out the rest of the matrix.
+        // Without working out the rest of the matrix.
         if (parent_ == nullptr)
             return localPosition_;
-        const Mat4& p = parent_->LocalToWorld();
-        auto row = [&](int r) {
-            float sum = 0.0f;
-            sum += p.At(r, 0) * localPosition_.x;
-            sum += p.At(r, 1) * localPosition_.y;
-            sum += p.At(r, 2) * localPosition_.z;
-            sum += p.At(r, 3) * 1.0f;
-            return sum;
-        };
-        return {row(0), row(1), row(2)};
+        return parent_->LocalToWorld().ChildOrigin(localPosition_);
     }
     const Mat4& m = LocalToWorld();
     return {m.At(0, 3), m.At(1, 3), m.At(2, 3)};

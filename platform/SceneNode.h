@@ -78,6 +78,9 @@ public:
     // of something built from the children's placements inside this node (the physics' box around a
     // slice's bits) can tell whether it still holds while this node itself moves.
     std::uint32_t ChildLayoutVersion() const { return childLayoutVersion_; }
+    // Moves on each time this node's own local placement changes, however its parents move (a slice
+    // in a turning tower keeps it).
+    std::uint32_t LocalPlacementVersion() const { return localPlacementVersion_; }
     const Mat4& LocalToWorld() const;
     // Kept until the node moves: every SetPosition of a child works through it.
     const Mat4& WorldToLocal() const;
@@ -168,6 +171,7 @@ private:
     mutable bool inverseDirty_ = true;  // likewise
     std::uint32_t transformVersion_ = 0;
     std::uint32_t childLayoutVersion_ = 0;
+    std::uint32_t localPlacementVersion_ = 0;
 };
 
 }  // namespace tumbler

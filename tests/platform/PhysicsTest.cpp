@@ -418,6 +418,39 @@ TEST_F(PhysicsTest, ASliceInATowerSeesEveryMoveOfTheTowerAndOfItsPlaceInIt) {
     EXPECT_STREQ(HitName({0, 5, 0}), "none");
 }
 
+// A slice's box in the tower's space is kept while the tower turns and other slices move, and made
+// anew as soon as the slice itself is placed anew, even back where it stood.
+TEST_F(PhysicsTest, ASliceKeepsItsBoxInTheTowerUntilItIsPlacedAnew) {
+    SceneNode& tower = world.CreateNode("tower");
+    SceneNode& near = world.CreateNode("near", &tower);
+    SceneNode& far = world.CreateNode("far", &tower);
+    far.SetLocalPosition({0, -4, 0});
+    AddSquare("a", {3, 0, 0}, &near);
+    AddSquare("b", {-3, 0, 0}, &far);
+    RaycastHit hit;
+    for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, 360.0f}) {
+        tower.SetLocalEulerAngles({0, angle, 0});
+        const Vec3 a = RotateAboutY({3, 5, 0}, angle), b = RotateAboutY({-3, 5, 0}, angle);
+        EXPECT_STREQ(HitName(a), "a") << angle;
+        ASSERT_TRUE(CastDown(b, hit)) << angle;
+        EXPECT_EQ(hit.collider->Node().Name(), "b");
+        EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+    }
+    near.SetLocalPosition({0, 2, 6});  // one slice moves: the other's box holds
+    EXPECT_STREQ(HitName({3, 5, 0}), "none");
+    ASSERT_TRUE(CastDown({3, 5, 6}, hit));
+    EXPECT_NEAR(hit.distance, 3.0f, 1e-4f);
+    ASSERT_TRUE(CastDown({-3, 5, 0}, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+    far.SetLocalEulerAngles({0, 180, 0});  // the other turns in the tower: b where a was, 4 lower
+    EXPECT_STREQ(HitName({-3, 5, 0}), "none");
+    ASSERT_TRUE(CastDown({3, 1, 0}, hit));
+    EXPECT_EQ(hit.collider->Node().Name(), "b");
+    near.SetLocalPosition({0, 0, 0});  // back where it stood
+    ASSERT_TRUE(CastDown({3, 5, 0}, hit));
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-4f);
+}
+
 // The groups decide only which colliders are tried, never which one wins: the nearest hit, and of
 // equal ones the collider registered first, as for colliders on their own.
 TEST_F(PhysicsTest, GroupedCollidersHitExactlyAsLoneOnesDo) {
