@@ -16,6 +16,7 @@ bool PostPass::Draw(unsigned texture, int width, int height) {
         if (program_.Build("antialiasing pass", "", shaders::kPostVertex, shaders::kPostFragment, log_)) {
             scene_ = program_.Uniform("u_scene");
             texel_ = program_.Uniform("u_texel");
+            taps_ = program_.Uniform("u_taps");
             glGenVertexArrays(1, &vao_);
         }
     }
@@ -23,6 +24,7 @@ bool PostPass::Draw(unsigned texture, int width, int height) {
         return false;
     program_.Use();
     glUniform1i(scene_, 0);
+    glUniform1i(taps_, 4);
     glUniform2f(texel_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);

@@ -24,7 +24,7 @@ public:
 private:
     Log& log_;
     ShaderProgram program_;
-    int scene_ = -1, texel_ = -1;
+    int scene_ = -1, texel_ = -1, taps_ = -1;
     unsigned vao_ = 0;
     bool tried_ = false;
 };

@@ -167,8 +167,10 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
     if (scaled) {
         scene_->Resolve(static_cast<unsigned>(frameBuffer));
         glViewport(0, 0, width, height);
-        // The scene's picture covers every pixel of the frame; only the depth is for the overlay.
-        glClear(GL_DEPTH_BUFFER_BIT);
+        // The scene's picture covers every pixel of the frame, and what is drawn over it (the user
+        // interface, the overlay) tests no depth: the frame's depth is neither cleared nor kept.
+        const GLenum depth = frameBuffer == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     }
     ui_->Begin();
     if (!post_)

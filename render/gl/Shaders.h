@@ -183,10 +183,12 @@ void main() {
 }
 )";
 
+// u_taps is always 4: a count the compiler cannot see is what keeps the loop a loop (see below).
 inline constexpr std::string_view kPostFragment = R"(
 in vec2 v_uv;
 uniform sampler2D u_scene;
 uniform vec2 u_texel;
+uniform int u_taps;
 out vec4 o_color;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
@@ -202,19 +204,30 @@ void main() {
     float lm = Luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));
-    if (hi - lo < max(0.0312, hi * 0.125)) {
-        o_color = vec4(m, 1.0);
-        return;
-    }
+    bool edge = hi - lo >= max(0.0312, hi * 0.125);
     vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
     float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * u_texel;
-    vec3 a = 0.5 * (texture(u_scene, v_uv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                    texture(u_scene, v_uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(u_scene, v_uv - dir * 0.5).rgb + texture(u_scene, v_uv + dir * 0.5).rgb);
+    // The blend's samples, the two inner ones (at -1/6 and +1/6 of the direction) and then the two
+    // outer ones (at -1/2 and +1/2). A software rasteriser runs both sides of a branch for every pixel
+    // it shades together, but it leaves a loop as soon as none of them is still in it: a group of
+    // flat pixels pays for one sample, not for four.
+    vec3 inner = vec3(0.0), outer = vec3(0.0);
+    for (int i = 0; i < u_taps; ++i) {
+        if (!edge)
+            break;
+        float k = (float(i & 1) * 2.0 - 1.0) * (i < 2 ? 1.0 / 6.0 : 0.5);
+        vec3 c = textureLod(u_scene, v_uv + dir * k, 0.0).rgb;
+        if (i < 2)
+            inner += c;
+        else
+            outer += c;
+    }
+    vec3 a = 0.5 * inner;
+    vec3 b = 0.25 * (inner + outer);
     float lb = Luma(b);
-    o_color = vec4(lb < lo || lb > hi ? a : b, 1.0);
+    o_color = vec4(!edge ? m : lb < lo || lb > hi ? a : b, 1.0);
 }
 )";
 
