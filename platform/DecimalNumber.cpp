@@ -195,7 +195,7 @@ bool Parse(std::string_view text, T& out) {
         digits[count++] = '1';
         --exponent;
     } else {
-        while (digits[count - 1] == '0') {
+        while (count > 1 && digits[count - 1] == '0') {
             --count;
             ++exponent;
         }

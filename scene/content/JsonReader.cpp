@@ -384,7 +384,7 @@ void AppendDouble(std::string& out, double v) {
         if (*p != '.')
             digits += *p;
     }
-    const int point = std::atoi(p + 1) + 1;
+    const int point = static_cast<int>(std::strtol(p + 1, nullptr, 10)) + 1;
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     const int k = static_cast<int>(digits.size());

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
 #include <string>
 
 using namespace tumbler;
@@ -23,7 +23,8 @@ namespace {
         return ::testing::AssertionFailure() << "refused " << text;
     const double wantD = std::strtod(text.c_str(), nullptr);
     const float wantF = std::strtof(text.c_str(), nullptr);
-    if (std::memcmp(&d, &wantD, sizeof d) != 0 || std::memcmp(&f, &wantF, sizeof f) != 0) {
+    if (std::bit_cast<std::uint64_t>(d) != std::bit_cast<std::uint64_t>(wantD) ||
+        std::bit_cast<std::uint32_t>(f) != std::bit_cast<std::uint32_t>(wantF)) {
         char buf[128];
         std::snprintf(buf, sizeof buf, "%.17g (want %.17g), float %.9g (want %.9g)", d, wantD,
                       static_cast<double>(f), static_cast<double>(wantF));
@@ -38,6 +39,21 @@ std::string Printed(const char* format, double v) {
     return buf;
 }
 
+// A fixed sequence of 64-bit values (splitmix64), the same on every run.
+class Bits {
+public:
+    explicit Bits(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t operator()() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
 // The exact decimal expansion of a double (every binary fraction ends in decimal).
 std::string Exact(double v) {
     char buf[1200];
@@ -48,15 +64,11 @@ std::string Exact(double v) {
 }  // namespace
 
 TEST(DecimalNumber, RandomValuesPrintedAtEveryUsualPrecisionReadBackAsLibcReadsThem) {
-    std::mt19937_64 random(7);
+    Bits random(7);
     int checked = 0;
     while (checked < 20000) {
-        const std::uint64_t bits = random();
-        double d = 0;
-        std::memcpy(&d, &bits, sizeof d);
-        auto fbits = static_cast<std::uint32_t>(random());
-        float f = 0;
-        std::memcpy(&f, &fbits, sizeof f);
+        const auto d = std::bit_cast<double>(random());
+        const auto f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
         if (!std::isfinite(d) || !std::isfinite(f))
             continue;
         ++checked;
@@ -79,12 +91,10 @@ TEST(DecimalNumber, RandomValuesPrintedAtEveryUsualPrecisionReadBackAsLibcReadsT
 // Exactly halfway between two neighbours, a hair either side of it, and the neighbours themselves:
 // where a parser that rounds twice or guesses goes wrong.
 TEST(DecimalNumber, TiesAndNearTiesRoundAsLibcRoundsThem) {
-    std::mt19937_64 random(11);
+    Bits random(11);
     for (int i = 0; i < 1500; ++i) {
         // Floats, their neighbours and midpoints, exactly, as doubles.
-        float f = 0;
-        const std::uint32_t fbits = static_cast<std::uint32_t>(random()) & 0x7F7FFFFFu;
-        std::memcpy(&f, &fbits, sizeof f);
+        const auto f = std::bit_cast<float>(static_cast<std::uint32_t>(random()) & 0x7F7FFFFFu);
         const double mid = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, FLT_MAX))) / 2;
         for (const std::string& text : {Exact(mid), Exact(mid) + "000001", Exact(std::nextafter(mid, 0.0)),
                                         Exact(std::nextafter(mid, DBL_MAX)), Printed("%.9g", mid)})

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -146,8 +147,8 @@ TEST(JsonReader, TheShippedContentsNumbersReadAsLibcReadsThem) {
             ASSERT_TRUE(ParseDouble(t, d) && ParseFloat(t, f)) << t;
             const double wantD = std::strtod(t.c_str(), nullptr);
             const float wantF = std::strtof(t.c_str(), nullptr);
-            EXPECT_EQ(std::memcmp(&d, &wantD, sizeof d), 0) << t;
-            EXPECT_EQ(std::memcmp(&f, &wantF, sizeof f), 0) << t;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(wantD)) << t;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(wantF)) << t;
             ++numbers;
         }
     }
