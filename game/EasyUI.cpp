@@ -8,6 +8,7 @@
 
 #include "game/EasyGame.h"
 #include "game/EasySystem.h"
+#include "platform/DecimalNumber.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
 #include "platform/ui/Canvas.h"
@@ -41,7 +42,8 @@ std::string Shortest(float value) {
     std::array<char, 32> buffer{};
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buffer.data(), nullptr) == value)
+        float back = 0;
+        if (ParseFloat(buffer.data(), back) && back == value)
             break;
     }
     return std::string(buffer.data());

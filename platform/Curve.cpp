@@ -6,8 +6,16 @@
 namespace tumbler {
 
 Curve::Curve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+    // By time, keys of one time in the order given, as std::stable_sort leaves them. A curve holds a
+    // few keys, as a rule in order already: an insertion sort is all it needs, at a fraction of the
+    // code (and with no buffer to allocate).
+    for (std::size_t i = 1; i < keys_.size(); ++i) {
+        const CurveKey key = keys_[i];
+        std::size_t j = i;
+        for (; j > 0 && key.time < keys_[j - 1].time; --j)
+            keys_[j] = keys_[j - 1];
+        keys_[j] = key;
+    }
 }
 
 Curve Curve::Linear(float t0, float v0, float t1, float v1) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/DecimalNumber.h"
 #include "platform/LocalClock.h"
 #include "platform/SafeFile.h"
 #include "platform/Storage.h"
@@ -67,7 +68,8 @@ void AppendJsonFloat(std::string& out, float value) {
     char buf[32];
     for (int precision = 6; precision <= 9; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-        if (std::strtof(buf, nullptr) == value)
+        float back = 0;
+        if (ParseFloat(buf, back) && back == value)
             break;
     }
     out += buf;

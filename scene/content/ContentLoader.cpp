@@ -210,22 +210,19 @@ std::optional<Content> ContentLoader::LoadTexts(const std::string& themesJson, c
     const char* file = "themes.json";
     try {
         CheckFileSize(themesJson.size(), file);
-        nlohmann::json themes = JsonReader::ParseFile(themesJson, file);
+        JsonValue themes = JsonReader::ParseFile(themesJson, file);
         ReadThemes(JsonReader(themes, file, ""), content);
         file = "schemes.json";
         CheckFileSize(schemesJson.size(), file);
-        nlohmann::json schemes = JsonReader::ParseFile(schemesJson, file);
+        JsonValue schemes = JsonReader::ParseFile(schemesJson, file);
         ReadSchemes(JsonReader(schemes, file, ""), content);
         file = "tuning.json";
         CheckFileSize(tuningJson.size(), file);
-        nlohmann::json tuning = JsonReader::ParseFile(tuningJson, file);
+        JsonValue tuning = JsonReader::ParseFile(tuningJson, file);
         ReadTuning(JsonReader(tuning, file, ""), content);
         CheckPoolSize(content);
     } catch (const ContentFailure& f) {
         error = f.error;
-        return std::nullopt;
-    } catch (const nlohmann::json::exception& e) {
-        error = {file, "", e.what()};
         return std::nullopt;
     }
     // Each text with its length before it, so that bytes moved from one file to the next still

@@ -3,8 +3,7 @@
 // was expected. A wrong value throws ContentFailure, caught once by the loader: content loading is the
 // one place that stops start-up on bad input.
 
-#include <nlohmann/json.hpp>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +19,24 @@ struct ContentFailure {
     ContentError error;
 };
 
+// A parsed JSON value. Only reading is needed, so it is a plain tree: an object's members in the
+// file's order (of a name given twice the last counts), numbers kept as the text's kind of number.
+struct JsonValue {
+    enum class Kind : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::int64_t integer = 0;           // Integer: written without a fraction or exponent, negative
+    std::uint64_t unsignedInteger = 0;  // Unsigned: the same, not negative
+    double number = 0;                  // Float, and any integer too large for 64 bits
+    std::string text;                   // String
+    std::vector<JsonValue> items;       // Array: the elements; Object: the members' values
+    std::vector<std::string> keys;      // Object: the members' names, beside `items`
+
+    bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Float; }
+    double Number() const;
+    const JsonValue* Find(std::string_view key) const;  // a member, or null
+};
+
 class JsonReader {
 public:
     // Limits far above any authored file, so that a broken or hostile one is refused before it costs
@@ -28,12 +45,12 @@ public:
     static constexpr int kMaxDepth = 32;
     static constexpr std::size_t kMaxTextLength = 256;
 
-    JsonReader(const nlohmann::json& value, std::string file, std::string path)
+    JsonReader(const JsonValue& value, std::string file, std::string path)
         : value_(value), file_(std::move(file)), path_(std::move(path)) {}
 
     // Parses a whole file's text; a syntax error names its byte offset, a value nested deeper than
     // kMaxDepth names its field path.
-    static nlohmann::json ParseFile(const std::string& text, const std::string& file);
+    static JsonValue ParseFile(const std::string& text, const std::string& file);
 
     JsonReader operator[](std::string_view key) const;  // a member that must be present
     bool Has(std::string_view key) const;
@@ -57,10 +74,10 @@ public:
 
     [[noreturn]] void Fail(const std::string& expected) const;
     const std::string& Path() const { return path_; }
-    const nlohmann::json& Raw() const { return value_; }
+    const JsonValue& Raw() const { return value_; }
 
 private:
-    const nlohmann::json& value_;
+    const JsonValue& value_;
     std::string file_;
     std::string path_;
 };

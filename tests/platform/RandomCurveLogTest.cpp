@@ -60,6 +60,13 @@ TEST(Curve, HermiteBetweenKeysAndHeldOutside) {
     EXPECT_FLOAT_EQ(three.Evaluate(1.5f), 0.5f);
     EXPECT_EQ(Curve().Evaluate(3.0f), 0.0f);
     EXPECT_FLOAT_EQ(Curve::Constant(4.0f).Evaluate(-1.0f), 4.0f);
+
+    // Sorted by time; keys of one time keep the order they were given in (a step in the curve).
+    Curve shuffled({{3, 30, 0, 0}, {1, 10, 0, 0}, {2, 20, 0, 0}, {1, 11, 0, 0}, {0, 0, 0, 0}, {2, 21, 0, 0}});
+    std::vector<float> values;
+    for (const CurveKey& k : shuffled.Keys())
+        values.push_back(k.value);
+    EXPECT_EQ(values, (std::vector<float>{0, 10, 11, 20, 21, 30}));
 }
 
 TEST(Log, OneLinePerMessageToEverySink) {

@@ -1,4 +1,5 @@
 // node tools/web/assemble-site.mjs --app <folder of tumbler.js and tumbler.wasm> --page <hosts/web/page> --out <site>
+//   [--wasm <file>]: the wasm to serve, if not the one beside the loader
 // Puts together everything the web server serves, and nothing else: the page, the loader and the
 // wasm, the manifest, the icons (drawn here) and the service worker with the list of files to keep
 // offline and a version taken from their contents.
@@ -49,7 +50,7 @@ const out = option('--out');
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(join(out, 'icons'), { recursive: true });
-copyFileSync(join(app, 'tumbler.wasm'), join(out, 'tumbler.wasm'));
+copyFileSync(process.argv.includes('--wasm') ? option('--wasm') : join(app, 'tumbler.wasm'), join(out, 'tumbler.wasm'));
 writeFileSync(join(out, 'tumbler.js'), await minified(readFileSync(join(app, 'tumbler.js'), 'utf8')));
 for (const f of ['index.html', 'manifest.webmanifest']) copyFileSync(join(page, f), join(out, f));
 for (const size of [192, 512]) {
