@@ -147,6 +147,9 @@ bool WebHost::BuildRenderer() {
     if (renderer_) {
         ++rendererBuilds_;
         renderer_->SetSceneScale(sceneScale_.Scale());
+        // The page's software WebGL builds each pipeline at its first draw: here, while the scene is
+        // built in the next task, rather than in the first frame.
+        renderer_->Warm(width_, height_);
     }
     return renderer_ != nullptr;
 }
