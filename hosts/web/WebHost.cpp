@@ -295,6 +295,12 @@ void WebHost::Frame(double timestampMs) {
     }
     if (!renderer_)
         return;
+    // Until the GL has built the pipelines, a frame would hold the page while it is shown (the
+    // browser reads a software WebGL's canvas back); the world waits with it.
+    if (!renderer_->Warmed()) {
+        timer_.Reset();
+        return;
+    }
     UpdateCanvas();
     // The list holds the last frame's events between frames, for the page's debug hook to read.
     world_.Service<FrameEvents>().Clear();

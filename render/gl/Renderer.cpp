@@ -43,6 +43,8 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
 }
 
 Renderer::~Renderer() {
+    if (warmFence_ != nullptr)
+        glDeleteSync(static_cast<GLsync>(warmFence_));
     for (void* fence : fences_) {
         if (fence != nullptr)
             glDeleteSync(static_cast<GLsync>(fence));
@@ -268,11 +270,27 @@ void Renderer::Warm(int width, int height) {
     glDeleteFramebuffers(1, &target);
     glDeleteRenderbuffers(1, &colour);
     glDeleteRenderbuffers(1, &depth);
-    // Sent now: the GL works through it while the caller's next steps run. A fence makes a GL that
-    // holds its commands until something waits on them (ANGLE) hand them on at the flush.
-    GLsync sent = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Sent now: the GL works through it while the caller's next steps run. The fence also makes a GL
+    // that holds its commands until something waits on them (ANGLE) hand them on at the flush.
+    if (warmFence_ != nullptr)
+        glDeleteSync(static_cast<GLsync>(warmFence_));
+    warmFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    warmPolls_ = 0;
     glFlush();
-    glDeleteSync(sent);
+}
+
+bool Renderer::Warmed() {
+    if (warmFence_ == nullptr)
+        return true;
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(static_cast<GLsync>(warmFence_), GL_SYNC_STATUS, 1, nullptr, &status);
+    // A GL that never tells is not waited for beyond a moment.
+    constexpr int kMostPolls = 30;
+    if (status != GL_SIGNALED && ++warmPolls_ < kMostPolls)
+        return false;
+    glDeleteSync(static_cast<GLsync>(warmFence_));
+    warmFence_ = nullptr;
+    return true;
 }
 
 bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba) {

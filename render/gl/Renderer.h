@@ -76,6 +76,9 @@ public:
     // does, builds them now and in the background, while the caller goes on, instead of in the first
     // frame that is shown. Leaves the bound framebuffer and the next frame's picture as they were.
     void Warm(int width, int height);
+    // Whether the GL has finished what Warm sent (asked without waiting; after some thirty asks,
+    // true regardless): a frame drawn before then would wait for it when shown.
+    bool Warmed();
     // The share of the frame's width and height the 3D scene is drawn at, with sceneTarget (0..1].
     void SetSceneScale(float scale);
     float SceneScale() const { return sceneScale_; }
@@ -119,6 +122,8 @@ private:
     std::unique_ptr<PostPass> post_;
     std::shared_ptr<Mesh> warmMesh_;  // the triangle of Warm's frame
     bool warming_ = false;
+    void* warmFence_ = nullptr;  // GLsync
+    int warmPolls_ = 0;
     float sceneScale_ = 1.0f;
     FrameGather gather_;
     FrameDescription frame_;
