@@ -34,12 +34,18 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
     : log_(log),
       options_(options),
       meshes_(std::make_unique<MeshPass>(log)),
-      sprites_(std::make_unique<QuadBatch>(log, false)),
-      ui_(std::make_unique<QuadBatch>(log, true)),
+      sprites_(std::make_unique<QuadBatch>(false)),
+      ui_(std::make_unique<QuadBatch>(true)),
       textures_(std::make_unique<TextureCache>()),
       atlas_(std::make_unique<GlyphAtlas>()) {
+    // The glyphs are unpacked while the GL compiles; only then is it asked how the programs went, once
+    // for them all (each question waits for the GL to catch up).
+    glFlush();
     if (atlas_->LoadCompiled(log_))
         textures_->LoadGlyphs(*atlas_);
+    meshes_->Check();
+    sprites_->Check(log_);
+    ui_->Check(log_);
 }
 
 Renderer::~Renderer() {
@@ -200,8 +206,8 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
 void Renderer::Warm(int width, int height) {
     GLint frameBuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
-    // The window's framebuffer is stood in for by one of the same kind (colour without alpha, packed
-    // depth and stencil, no samples): a draw into the window itself would be sent to the screen.
+    // The window's framebuffer is stood in for by one of its kind as the GL's pipelines tell it (8-bit
+    // colour, packed depth and stencil, no samples): a draw into the window would be sent to the screen.
     constexpr int kSide = 64;
     GLuint colour = 0, depth = 0, target = 0;
     glGenRenderbuffers(1, &colour);
@@ -242,8 +248,8 @@ void Renderer::Warm(int width, int height) {
         draw.depthWrite = depthWrite;
         frame.meshes.push_back(draw);
     };
-    // What the start screen draws (the backdrop, the tower's kinds of shading), then what play adds
-    // first (the fade over everything).
+    // What the start screen draws: the backdrop and the tower's kinds of shading. What play adds later
+    // (the fade, additive particles) is built when it first comes, as before.
     mesh(LayerClass::Background, Material::Shading::Unlit, Material::Blend::Opaque, false);
     for (Material::Shading shading :
          {Material::Shading::VertexColor, Material::Shading::Lit, Material::Shading::Unlit})
