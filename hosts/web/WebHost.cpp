@@ -296,9 +296,11 @@ void WebHost::Frame(double timestampMs) {
     if (!renderer_)
         return;
     // Until the GL has built the pipelines, a frame would hold the page while it is shown (the
-    // browser reads a software WebGL's canvas back); the world waits with it.
+    // browser reads a software WebGL's canvas back); the world waits with it, and what its first frame
+    // draws from is sent meanwhile.
     if (!renderer_->Warmed()) {
         timer_.Reset();
+        renderer_->Prepare(world_, width_, height_);
         return;
     }
     UpdateCanvas();

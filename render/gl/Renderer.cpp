@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/Log.h"
 #include "platform/Mesh.h"
@@ -283,6 +284,17 @@ void Renderer::Warm(int width, int height) {
     warmFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     warmPolls_ = 0;
     glFlush();
+}
+
+void Renderer::Prepare(World& world, int width, int height) {
+    gather_.Gather(world, width, height, frameNumber_, *atlas_, frame_);
+    stats_ = {};
+    for (const MeshDraw& m : frame_.meshes)
+        meshes_->Arena().Prepare(*m.mesh, stats_);
+    for (const std::vector<Quad>* quads : {&frame_.worldQuads, &frame_.uiQuads}) {
+        for (const Quad& q : *quads)
+            textures_->Resolve(q.texture, stats_);
+    }
 }
 
 bool Renderer::Warmed() {

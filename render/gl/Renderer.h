@@ -76,6 +76,9 @@ public:
     // does, builds them now and in the background, while the caller goes on, instead of in the first
     // frame that is shown. Leaves the bound framebuffer and the next frame's picture as they were.
     void Warm(int width, int height);
+    // Sends what the world's frame would draw from (the meshes' geometry, the images' textures) without
+    // drawing it: for the frames that wait on Warmed, so that the first one drawn has less to send.
+    void Prepare(World& world, int width, int height);
     // Whether the GL has finished what Warm sent (asked without waiting; after some thirty asks,
     // true regardless): a frame drawn before then would wait for it when shown.
     bool Warmed();
