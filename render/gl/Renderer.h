@@ -70,9 +70,9 @@ public:
     enum class Composite : std::uint8_t { Direct, Scaled, PostPass };
     // Draws a described frame into the bound framebuffer (the description's view says how big).
     void Draw(const FrameDescription& frame, Composite composite);
-    // Draws what a frame of width x height draws, once each, into a small target of its own (every
-    // program under each blending and depth state the frames use, the scene's target made at its
-    // size), so that a GL that builds its pipelines at their first draw, as a software rasteriser
+    // Draws what a start screen's frame of width x height draws, once each, into a small target of its
+    // own (each program under the blending and depth states that frame uses, the scene's target made
+    // at its size), so that a GL that builds its pipelines at their first draw, as a software rasteriser
     // does, builds them now and in the background, while the caller goes on, instead of in the first
     // frame that is shown. Leaves the bound framebuffer and the next frame's picture as they were.
     void Warm(int width, int height);
