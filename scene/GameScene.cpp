@@ -19,12 +19,26 @@
 
 namespace tumbler {
 
+struct GameScene::Assembly {
+    explicit Assembly(World& world) : shell(world) {}
+    GameScene scene;
+    ShellAssembly shell;
+};
+
 std::optional<GameScene> GameScene::Build(World& world, const Content& content, std::string& error) {
+    std::shared_ptr<Assembly> assembly = Assemble(world, content, error);
+    if (!assembly)
+        return std::nullopt;
+    return Start(world, content, *assembly, error);
+}
+
+std::shared_ptr<GameScene::Assembly> GameScene::Assemble(World& world, const Content& content,
+                                                         std::string& error) {
     // The assembly reaches the shell through its static entry points: they act on this world.
     World::Scope current(world);
     if (content.themes.empty() || content.schemes.empty()) {
         error = "the content needs at least one slice theme and one colour scheme";
-        return std::nullopt;
+        return nullptr;
     }
     SceneAssets& assets = world.Service<SceneAssets>();
     for (const NamedScheme& s : content.schemes)
@@ -32,13 +46,14 @@ std::optional<GameScene> GameScene::Build(World& world, const Content& content, 
 
     // The services first: their creation steps must precede the bootstrap's, and the input digest must
     // be updated before anything that reads it.
-    ShellAssembly shell(world);
+    auto assembly = std::make_shared<Assembly>(world);
+    ShellAssembly& shell = assembly->shell;
     shell.Audio().m_sfx = SynthesizeAudioClips(EffectClipNames());
     shell.Audio().m_music = SynthesizeAudioClips(MusicClipNames());
     world.CreateNode("EventSystem").AddComponent<UiEventSystem>();
 
     // The camera rig comes before the game, whose initialisation hangs the backdrop under it.
-    GameScene scene;
+    GameScene& scene = assembly->scene;
     scene.camera = &BuildCameraRig(world, content.tuning);
     scene.uiRoot = &BuildWindowManager(world, content);
 
@@ -47,8 +62,15 @@ std::optional<GameScene> GameScene::Build(World& world, const Content& content, 
     Tumbler& gameTemplate = BuildGameTemplate(world, content, templates, *scene.camera);
 
     shell.System().gameTemplates = {&gameTemplate};
-    shell.Start();
+    return assembly;
+}
 
+std::optional<GameScene> GameScene::Start(World& world, const Content& content, Assembly& assembly,
+                                          std::string& error) {
+    World::Scope current(world);
+    assembly.shell.Start();
+
+    GameScene scene = assembly.scene;
     scene.game = dynamic_cast<Tumbler*>(EasySystem::CurrentGame());
     if (scene.game == nullptr) {
         error = "the bootstrap did not create the game from its template";

@@ -3,6 +3,7 @@
 // services in their start-up order, the camera rig, the window manager's canvas, and the game template
 // that the bootstrap turns into the one game. After Build the world is ready for its first frame.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ struct GameScene {
     // Builds the scene into world. The world's services (storage folder, devices) must be set first.
     // Fails only on content the scene cannot use, with the reason in error.
     static std::optional<GameScene> Build(World& world, const Content& content, std::string& error);
+
+    // Build in two halves, for a host that lets its page breathe between them: Assemble makes the
+    // shell's services, the camera rig, the windows and the game's template; Start then starts the
+    // shell, whose bootstrap creates the game. Nothing else may act on the world in between.
+    struct Assembly;
+    static std::shared_ptr<Assembly> Assemble(World& world, const Content& content, std::string& error);
+    static std::optional<GameScene> Start(World& world, const Content& content, Assembly& assembly,
+                                          std::string& error);
 
     // The rectangle of the control of that node name, as a script, a replay or a test names it: a
     // live one before a hidden one (the main menu and the pause menu both have a settings button),

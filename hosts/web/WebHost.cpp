@@ -147,6 +147,9 @@ bool WebHost::BuildRenderer() {
     if (renderer_) {
         ++rendererBuilds_;
         renderer_->SetSceneScale(sceneScale_.Scale());
+        // The page's software WebGL builds each pipeline at its first draw: here, while the scene is
+        // built in the next task, rather than in the first frame.
+        renderer_->Warm(width_, height_);
     }
     return renderer_ != nullptr;
 }
@@ -292,6 +295,14 @@ void WebHost::Frame(double timestampMs) {
     }
     if (!renderer_)
         return;
+    // Until the GL has built the pipelines, a frame would hold the page while it is shown (the
+    // browser reads a software WebGL's canvas back); the world waits with it, and what its first frame
+    // draws from is sent meanwhile.
+    if (!renderer_->Warmed()) {
+        timer_.Reset();
+        renderer_->Prepare(world_, width_, height_);
+        return;
+    }
     UpdateCanvas();
     // The list holds the last frame's events between frames, for the page's debug hook to read.
     world_.Service<FrameEvents>().Clear();

@@ -41,8 +41,8 @@ void Fail(const std::string& error) {
     tumbler_page_fail(error.c_str());
 }
 
-// The second step of the start, in a task of its own: the browser gets to run what waited behind the
-// first (input, the loader's own work) instead of one long task holding the page.
+// The last step of the start, in a task of its own: the browser gets to run what waited behind the
+// ones before (input, the loader's own work) instead of one long task holding the page.
 void StartGame(void* user) {
     std::unique_ptr<WebSession> session(static_cast<WebSession*>(user));
     std::string error;
@@ -52,6 +52,17 @@ void StartGame(void* user) {
     }
     g_session = std::move(session);
     emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+}
+
+// The second step: the data folder, the content and the scene's first half; the game is the next's.
+void AssembleScene(void* user) {
+    std::unique_ptr<WebSession> session(static_cast<WebSession*>(user));
+    std::string error;
+    if (!session->AssembleScene(error)) {
+        Fail(error);
+        return;
+    }
+    emscripten_async_call(StartGame, session.release(), 0);
 }
 
 // The replay the page's address holds, when it holds one this game can play.
@@ -86,7 +97,7 @@ int RunWeb() {
         Fail(error);
         return 3;
     }
-    emscripten_async_call(StartGame, session.release(), 0);
+    emscripten_async_call(AssembleScene, session.release(), 0);
     return 0;
 }
 

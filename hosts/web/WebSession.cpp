@@ -42,7 +42,7 @@ bool WebSession::StartHost(std::string& error) {
     return true;
 }
 
-bool WebSession::StartGame(std::string& error) {
+bool WebSession::AssembleScene(std::string& error) {
     Storage& storage = world_.Service<Storage>();
     // A replay plays in a folder of its own in memory: the game it shows must not become the
     // viewer's top score, nor start from the viewer's stored choices.
@@ -56,14 +56,26 @@ bool WebSession::StartGame(std::string& error) {
     world_.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world_));
 
     ContentError contentError;
-    auto content =
+    content_ =
         ContentLoader::LoadTexts(EmbeddedText("content/themes.json"), EmbeddedText("content/schemes.json"),
                                  EmbeddedText("content/tuning.json"), contentError);
-    if (!content) {
+    if (!content_) {
         error = contentError.Message();
         return false;
     }
-    auto scene = GameScene::Build(world_, *content, error);
+    assembly_ = GameScene::Assemble(world_, *content_, error);
+    return assembly_ != nullptr;
+}
+
+bool WebSession::StartGame(std::string& error) {
+    std::optional<Content> content = std::move(content_);
+    std::shared_ptr<GameScene::Assembly> assembly = std::move(assembly_);
+    content_.reset();
+    if (!content || !assembly) {
+        error = "the scene was not assembled before the game was started";
+        return false;
+    }
+    auto scene = GameScene::Start(world_, *content, *assembly, error);
     if (!scene)
         return false;
     scene_ = *scene;

@@ -11,6 +11,7 @@
 
 #include "platform/World.h"
 #include "scene/GameScene.h"
+#include "scene/content/Content.h"
 #include "shell/Replay.h"
 
 namespace tumbler {
@@ -27,10 +28,11 @@ public:
     explicit WebSession(std::uint64_t seed, std::optional<Replay> replay = std::nullopt);
     ~WebSession();
 
-    // In two steps, for the page to breathe between them: the host (WebGL, the renderer), then the
-    // data folder, the content and the scene. False, with the reason in error, when the page cannot
-    // run the game or the content is bad.
+    // In three steps, for the page to breathe between them: the host (WebGL, the renderer), the data
+    // folder with the content and the scene's first half, then the scene's second (the game itself).
+    // False, with the reason in error, when the page cannot run the game or the content is bad.
     bool StartHost(std::string& error);
+    bool AssembleScene(std::string& error);
     bool StartGame(std::string& error);
 
     World& GetWorld() { return world_; }
@@ -43,6 +45,9 @@ private:
     std::optional<Replay> replay_;
     World world_;
     std::unique_ptr<WebHost> host_;
+    // From AssembleScene until the game is started.
+    std::optional<Content> content_;
+    std::shared_ptr<GameScene::Assembly> assembly_;
     GameScene scene_;
     std::unique_ptr<WebReplays> replays_;
 };

@@ -31,11 +31,22 @@ MeshPass::MeshPass(Log& log) : log_(log) {
         "\n#define SHADING_LIT " + std::to_string(static_cast<int>(Material::Shading::Lit)) +
         "\n#define SHADING_VERTEX_COLOR " + std::to_string(static_cast<int>(Material::Shading::VertexColor)) +
         "\n";
-    valid_ = true;
     for (std::size_t i = 0; i < programs_.size(); ++i) {
         std::string defines = kinds + "#define SHADING " + std::to_string(i) + "\n";
-        std::string name = "mesh shading " + std::to_string(i);
-        if (!programs_[i].Build(name, defines, shaders::kMeshVertex, shaders::kMeshFragment, log_)) {
+        programs_[i].Start("mesh shading " + std::to_string(i), defines, shaders::kMeshVertex,
+                           shaders::kMeshFragment);
+    }
+    glGenBuffers(1, &frameIndexBuffer_);
+    items_.reserve(1024);
+    order_.reserve(64);
+    merged_.reserve(1024);
+    frameIndices_.reserve(1u << 18);
+}
+
+bool MeshPass::Check() {
+    valid_ = true;
+    for (std::size_t i = 0; i < programs_.size(); ++i) {
+        if (!programs_[i].Check(log_)) {
             valid_ = false;
             continue;
         }
@@ -48,11 +59,7 @@ MeshPass::MeshPass(Log& log) : log_(log) {
         u.fogRange = programs_[i].Uniform("u_fogRange");
         u.farDepth = programs_[i].Uniform("u_farDepth");
     }
-    glGenBuffers(1, &frameIndexBuffer_);
-    items_.reserve(1024);
-    order_.reserve(64);
-    merged_.reserve(1024);
-    frameIndices_.reserve(1u << 18);
+    return valid_;
 }
 
 MeshPass::~MeshPass() {

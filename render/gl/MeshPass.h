@@ -37,11 +37,13 @@ struct Lighting {
 
 class MeshPass {
 public:
+    // Sends its programs' compiles; Check, before the first draw, asks how they went.
     explicit MeshPass(Log& log);
     ~MeshPass();
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
+    bool Check();
     bool Valid() const { return valid_; }
     void Begin(const ViewState& view);
     // A described mesh, culled already: its GPU copy is brought up to date.

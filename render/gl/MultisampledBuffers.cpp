@@ -5,7 +5,7 @@
 namespace tumbler {
 
 bool MakeMultisampledBuffers(int width, int height, int samples, GLenum colorFormat, MultisampledBuffers& out,
-                             bool& complete) {
+                             bool* complete) {
     GLint maxSize = 0, maxSamples = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -23,7 +23,8 @@ bool MakeMultisampledBuffers(int width, int height, int samples, GLenum colorFor
     glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, out.color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, out.depth);
-    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete != nullptr)
+        *complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     return true;
 }
 

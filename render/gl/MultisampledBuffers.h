@@ -14,8 +14,9 @@ struct MultisampledBuffers {
 };
 
 // False when the size is beyond what the driver draws; otherwise the buffers are made (and the
-// framebuffer bound) and complete says whether the driver takes them. The caller deletes them.
+// framebuffer bound) and complete, when given, says whether the driver takes them (a question the GL
+// answers only once it has caught up with every command before it). The caller deletes them.
 bool MakeMultisampledBuffers(int width, int height, int samples, GLenum colorFormat, MultisampledBuffers& out,
-                             bool& complete);
+                             bool* complete = nullptr);
 
 }  // namespace tumbler

@@ -17,15 +17,9 @@ constexpr int kFirstImageUnit = 5;
 
 }  // namespace
 
-QuadBatch::QuadBatch(Log& log, bool glyphs) {
-    if (program_.Build(glyphs ? "quads with glyphs" : "quads",
-                       glyphs ? "#define GLYPHS 1" : "#define GLYPHS 0", shaders::kQuadVertex,
-                       shaders::kQuadFragment, log)) {
-        viewProj_ = program_.Uniform("u_viewProj");
-        for (int i = 0; i < kImages; ++i)
-            images_[static_cast<std::size_t>(i)] = program_.Uniform(("u_image" + std::to_string(i)).c_str());
-        glyphs_ = program_.Uniform("u_glyphs");
-    }
+QuadBatch::QuadBatch(bool glyphs) {
+    program_.Start(glyphs ? "quads with glyphs" : "quads", glyphs ? "#define GLYPHS 1" : "#define GLYPHS 0",
+                   shaders::kQuadVertex, shaders::kQuadFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -47,6 +41,16 @@ QuadBatch::QuadBatch(Log& log, bool glyphs) {
     vertices_.reserve(4096 * 4);
     runs_.reserve(64);
     EnsureIndices(4096);
+}
+
+bool QuadBatch::Check(Log& log) {
+    if (!program_.Check(log))
+        return false;
+    viewProj_ = program_.Uniform("u_viewProj");
+    for (int i = 0; i < kImages; ++i)
+        images_[static_cast<std::size_t>(i)] = program_.Uniform(("u_image" + std::to_string(i)).c_str());
+    glyphs_ = program_.Uniform("u_glyphs");
+    return true;
 }
 
 QuadBatch::~QuadBatch() {

@@ -21,8 +21,10 @@ struct FrameStats;
 
 class QuadBatch {
 public:
-    // Without glyphs the batch draws images only, with a cheaper shader.
-    QuadBatch(Log& log, bool glyphs);
+    // Without glyphs the batch draws images only, with a cheaper shader. Sends its program's
+    // compile; Check, before the first draw, asks how it went (the log says why it failed).
+    explicit QuadBatch(bool glyphs);
+    bool Check(Log& log);
     ~QuadBatch();
     QuadBatch(const QuadBatch&) = delete;
     QuadBatch& operator=(const QuadBatch&) = delete;

@@ -48,7 +48,7 @@ bool RenderTarget::Create(int width, int height, int samples) {
     Release();
     MultisampledBuffers buffers;
     bool ok = false;
-    if (!MakeMultisampledBuffers(width, height, samples, GL_RGBA8, buffers, ok))
+    if (!MakeMultisampledBuffers(width, height, samples, GL_RGBA8, buffers, &ok))
         return false;
     colorRb_ = buffers.color;
     depthRb_ = buffers.depth;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/Log.h"
+#include "platform/Mesh.h"
 #include "platform/Screen.h"
 #include "platform/ScreenCapture.h"
 #include "platform/World.h"
@@ -33,15 +35,23 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
     : log_(log),
       options_(options),
       meshes_(std::make_unique<MeshPass>(log)),
-      sprites_(std::make_unique<QuadBatch>(log, false)),
-      ui_(std::make_unique<QuadBatch>(log, true)),
+      sprites_(std::make_unique<QuadBatch>(false)),
+      ui_(std::make_unique<QuadBatch>(true)),
       textures_(std::make_unique<TextureCache>()),
       atlas_(std::make_unique<GlyphAtlas>()) {
+    // The glyphs are unpacked while the GL compiles; only then is it asked how the programs went, once
+    // for them all (each question waits for the GL to catch up).
+    glFlush();
     if (atlas_->LoadCompiled(log_))
         textures_->LoadGlyphs(*atlas_);
+    meshes_->Check();
+    sprites_->Check(log_);
+    ui_->Check(log_);
 }
 
 Renderer::~Renderer() {
+    if (warmFence_ != nullptr)
+        glDeleteSync(static_cast<GLsync>(warmFence_));
     for (void* fence : fences_) {
         if (fence != nullptr)
             glDeleteSync(static_cast<GLsync>(fence));
@@ -124,7 +134,10 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
         sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
         if (!scene_)
             scene_ = std::make_unique<SceneTarget>();
-        scaled = scene_->Ensure(sceneWidth, sceneHeight, smoothed ? 0 : options_.offscreenSamples);
+        // Whether the GL takes a new target is asked in the first frame after Warm, not in Warm's,
+        // which would wait for the GL to catch up.
+        scaled = scene_->Ensure(sceneWidth, sceneHeight, smoothed ? 0 : options_.offscreenSamples) &&
+                 (warming_ || scene_->Complete());
         if (scaled) {
             scene_->Bind();
         } else {
@@ -191,6 +204,113 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
         meshes_->Draw(MeshPhase::Overlay, options_.lighting, stats_);
     if (frame.view.frame % 300 == 0)
         textures_->Sweep();
+}
+
+void Renderer::Warm(int width, int height) {
+    GLint frameBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frameBuffer);
+    // The window's framebuffer is stood in for by one of its kind as the GL's pipelines tell it (8-bit
+    // colour, packed depth and stencil, no samples): a draw into the window would be sent to the screen.
+    constexpr int kSide = 64;
+    GLuint colour = 0, depth = 0, target = 0;
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSide, kSide);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSide, kSide);
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+
+    // One small triangle in the corner where clip space starts, which is also the corner of the
+    // stand-in's pixels: front-facing, turned clockwise on screen as the mesh builder turns them,
+    // with the eye on the side its normal points to.
+    if (!warmMesh_) {
+        warmMesh_ = std::make_shared<Mesh>();
+        const Vec3 corner[] = {{-1.0f, -1.0f, 0.5f}, {-1.0f, -0.9f, 0.5f}, {-0.9f, -1.0f, 0.5f}};
+        const std::uint32_t triangle[] = {0, 1, 2};
+        warmMesh_->SetPositions(corner);
+        warmMesh_->SetTriangles(triangle);
+    }
+    FrameDescription frame;
+    frame.hasCamera = true;
+    frame.hasBackdrop = true;
+    frame.view.width = width;
+    frame.view.height = height;
+    frame.view.cameraPosition = {-1.0f, -1.0f, -10.0f};
+    frame.screenWidth = width;
+    frame.screenHeight = height;
+    auto mesh = [&](LayerClass layer, Material::Shading shading, Material::Blend blend, bool depthWrite) {
+        MeshDraw draw;
+        draw.mesh = &warmMesh_;
+        draw.shading = shading;
+        draw.blend = blend;
+        draw.layer = layer;
+        draw.depthWrite = depthWrite;
+        frame.meshes.push_back(draw);
+    };
+    // What the start screen draws: the backdrop and the tower's kinds of shading. What play adds later
+    // (the fade, additive particles) is built when it first comes, as before.
+    mesh(LayerClass::Background, Material::Shading::Unlit, Material::Blend::Opaque, false);
+    for (Material::Shading shading :
+         {Material::Shading::VertexColor, Material::Shading::Lit, Material::Shading::Unlit})
+        mesh(LayerClass::World, shading, Material::Blend::Opaque, true);
+    auto quad = [](std::vector<Quad>& quads, Vec2 from, Vec2 to, Material::Blend blend) {
+        Quad q;
+        q.corners[0] = {{from.x, from.y, 0.5f}, {0.0f, 0.0f}};
+        q.corners[1] = {{to.x, from.y, 0.5f}, {1.0f, 0.0f}};
+        q.corners[2] = {{to.x, to.y, 0.5f}, {1.0f, 1.0f}};
+        q.corners[3] = {{from.x, to.y, 0.5f}, {0.0f, 1.0f}};
+        q.blend = blend;
+        quads.push_back(q);
+    };
+    // Sprites in clip space (the view is the identity); the user interface in the screen's pixels,
+    // whose bottom rows are the stand-in's.
+    quad(frame.worldQuads, {-1.0f, -1.0f}, {-0.9f, -0.9f}, Material::Blend::Alpha);
+    const auto bottom = static_cast<float>(height);
+    quad(frame.uiQuads, {0.0f, bottom - kSide / 2.0f}, {kSide / 2.0f, bottom}, Material::Blend::Alpha);
+    warming_ = true;
+    Draw(frame, options_.sceneTarget ? Composite::Scaled : Composite::Direct);
+    warming_ = false;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frameBuffer));
+    glDeleteFramebuffers(1, &target);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    // Sent now: the GL works through it while the caller's next steps run. The fence also makes a GL
+    // that holds its commands until something waits on them (ANGLE) hand them on at the flush.
+    if (warmFence_ != nullptr)
+        glDeleteSync(static_cast<GLsync>(warmFence_));
+    warmFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    warmPolls_ = 0;
+    glFlush();
+}
+
+void Renderer::Prepare(World& world, int width, int height) {
+    gather_.Gather(world, width, height, frameNumber_, *atlas_, frame_);
+    stats_ = {};
+    for (const MeshDraw& m : frame_.meshes)
+        meshes_->Arena().Prepare(*m.mesh, stats_);
+    for (const std::vector<Quad>* quads : {&frame_.worldQuads, &frame_.uiQuads}) {
+        for (const Quad& q : *quads)
+            textures_->Resolve(q.texture, stats_);
+    }
+}
+
+bool Renderer::Warmed() {
+    if (warmFence_ == nullptr)
+        return true;
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(static_cast<GLsync>(warmFence_), GL_SYNC_STATUS, 1, nullptr, &status);
+    // A GL that never tells is not waited for beyond a moment.
+    constexpr int kMostPolls = 30;
+    if (status != GL_SIGNALED && ++warmPolls_ < kMostPolls)
+        return false;
+    glDeleteSync(static_cast<GLsync>(warmFence_));
+    warmFence_ = nullptr;
+    return true;
 }
 
 bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba) {

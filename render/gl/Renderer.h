@@ -25,6 +25,7 @@ namespace tumbler {
 class Camera;
 class GlyphAtlas;
 class Log;
+class Mesh;
 class PostPass;
 class QuadBatch;
 class RenderTarget;
@@ -69,6 +70,18 @@ public:
     enum class Composite : std::uint8_t { Direct, Scaled, PostPass };
     // Draws a described frame into the bound framebuffer (the description's view says how big).
     void Draw(const FrameDescription& frame, Composite composite);
+    // Draws what a start screen's frame of width x height draws, once each, into a small target of its
+    // own (each program under the blending and depth states that frame uses, the scene's target made
+    // at its size), so that a GL that builds its pipelines at their first draw, as a software rasteriser
+    // does, builds them now and in the background, while the caller goes on, instead of in the first
+    // frame that is shown. Leaves the bound framebuffer and the next frame's picture as they were.
+    void Warm(int width, int height);
+    // Sends what the world's frame would draw from (the meshes' geometry, the images' textures) without
+    // drawing it: for the frames that wait on Warmed, so that the first one drawn has less to send.
+    void Prepare(World& world, int width, int height);
+    // Whether the GL has finished what Warm sent (asked without waiting; after some thirty asks,
+    // true regardless): a frame drawn before then would wait for it when shown.
+    bool Warmed();
     // The share of the frame's width and height the 3D scene is drawn at, with sceneTarget (0..1].
     void SetSceneScale(float scale);
     float SceneScale() const { return sceneScale_; }
@@ -110,6 +123,10 @@ private:
     std::unique_ptr<RenderTarget> offscreen_;
     std::unique_ptr<SceneTarget> scene_;
     std::unique_ptr<PostPass> post_;
+    std::shared_ptr<Mesh> warmMesh_;  // the triangle of Warm's frame
+    bool warming_ = false;
+    void* warmFence_ = nullptr;  // GLsync
+    int warmPolls_ = 0;
     float sceneScale_ = 1.0f;
     FrameGather gather_;
     FrameDescription frame_;

@@ -1,5 +1,7 @@
 #include "render/gl/SceneTarget.h"
 
+#include <initializer_list>
+
 #include "render/gl/Gl.h"
 #include "render/gl/MultisampledBuffers.h"
 
@@ -23,6 +25,7 @@ void SceneTarget::Release() {
     drawFbo_ = resolveFbo_ = colorRb_ = depthRb_ = texture_ = 0;
     width_ = height_ = 0;
     samples_ = -1;
+    checked_ = false;
 }
 
 bool SceneTarget::Ensure(int width, int height, int samples) {
@@ -32,8 +35,7 @@ bool SceneTarget::Ensure(int width, int height, int samples) {
     if (samples == 0)
         return EnsurePlain(width, height);
     MultisampledBuffers buffers;
-    bool ok = false;
-    if (!MakeMultisampledBuffers(width, height, samples, GL_RGB8, buffers, ok))
+    if (!MakeMultisampledBuffers(width, height, samples, GL_RGB8, buffers))
         return false;
     colorRb_ = buffers.color;
     depthRb_ = buffers.depth;
@@ -43,16 +45,30 @@ bool SceneTarget::Ensure(int width, int height, int samples) {
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        Release();
-        return false;
-    }
     width_ = width;
     height_ = height;
     samples_ = samples;
     return true;
+}
+
+bool SceneTarget::Complete() {
+    if (drawFbo_ == 0)
+        return false;
+    if (checked_)
+        return true;
+    bool ok = true;
+    for (unsigned framebuffer : {drawFbo_, resolveFbo_}) {
+        if (framebuffer == 0)
+            continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok)
+        Release();
+    checked_ = ok;
+    return ok;
 }
 
 void SceneTarget::Bind() const {
@@ -80,12 +96,7 @@ bool SceneTarget::EnsurePlain(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        Release();
-        return false;
-    }
     width_ = width;
     height_ = height;
     samples_ = 0;

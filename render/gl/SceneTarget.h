@@ -13,8 +13,13 @@ public:
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    // Keeps the buffers when the size and samples are unchanged; false when the GL cannot make them.
+    // Keeps the buffers when the size and samples are unchanged; false when the size is beyond the
+    // GL's. New buffers are not asked about yet: the GL answers only once it has caught up with every
+    // command before the question, which a frame that has just sent work (Renderer::Warm) must not
+    // wait for.
     bool Ensure(int width, int height, int samples);
+    // Whether the GL takes the buffers, asked once for each new set; false lets them go.
+    bool Complete();
     int Width() const { return width_; }
     int Height() const { return height_; }
     void Bind() const;
@@ -30,6 +35,7 @@ private:
 
     unsigned drawFbo_ = 0, resolveFbo_ = 0, colorRb_ = 0, depthRb_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1;
+    bool checked_ = false;
 };
 
 }  // namespace tumbler

@@ -26,7 +26,7 @@ std::string InfoLog(GLuint object, bool isProgram) {
     return std::string(text.data());
 }
 
-GLuint Compile(GLenum stage, std::string_view defines, std::string_view body, std::string& error) {
+GLuint Compile(GLenum stage, std::string_view defines, std::string_view body) {
     // Precision first: GLSL ES has no default float precision in fragment shaders.
     std::string source = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     source += defines;
@@ -36,54 +36,72 @@ GLuint Compile(GLenum stage, std::string_view defines, std::string_view body, st
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+bool Compiled(GLuint shader) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        error = InfoLog(shader, false);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    return ok != 0;
 }
 
 }  // namespace
 
 ShaderProgram::~ShaderProgram() {
+    Release();
     if (program_ != 0)
         glDeleteProgram(program_);
 }
 
+void ShaderProgram::Release() {
+    if (vertex_ != 0)
+        glDeleteShader(vertex_);
+    if (fragment_ != 0)
+        glDeleteShader(fragment_);
+    vertex_ = fragment_ = 0;
+}
+
 bool ShaderProgram::Build(std::string_view name, std::string_view defines, std::string_view vertexSource,
                           std::string_view fragmentSource, Log& log) {
-    std::string error;
-    GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertexSource, error);
-    if (vs == 0) {
-        log.Write("Renderer: vertex shader '" + std::string(name) + "' failed: " + error);
-        return false;
-    }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
-    if (fs == 0) {
-        glDeleteShader(vs);
-        log.Write("Renderer: fragment shader '" + std::string(name) + "' failed: " + error);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        log.Write("Renderer: program '" + std::string(name) + "' failed to link: " + InfoLog(program, true));
-        glDeleteProgram(program);
-        return false;
-    }
+    Start(name, defines, vertexSource, fragmentSource);
+    return Check(log);
+}
+
+void ShaderProgram::Start(std::string_view name, std::string_view defines, std::string_view vertexSource,
+                          std::string_view fragmentSource) {
+    Release();
     if (program_ != 0)
         glDeleteProgram(program_);
-    program_ = program;
-    return true;
+    name_ = name;
+    vertex_ = Compile(GL_VERTEX_SHADER, defines, vertexSource);
+    fragment_ = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertex_);
+    glAttachShader(program_, fragment_);
+    glLinkProgram(program_);
+}
+
+bool ShaderProgram::Check(Log& log) {
+    if (program_ == 0)
+        return false;
+    if (vertex_ == 0 && fragment_ == 0)
+        return true;  // checked already
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+        // A stage that did not compile says why; a link that failed on its own does.
+        if (!Compiled(vertex_)) {
+            log.Write("Renderer: vertex shader '" + name_ + "' failed: " + InfoLog(vertex_, false));
+        } else if (!Compiled(fragment_)) {
+            log.Write("Renderer: fragment shader '" + name_ + "' failed: " + InfoLog(fragment_, false));
+        } else {
+            log.Write("Renderer: program '" + name_ + "' failed to link: " + InfoLog(program_, true));
+        }
+        glDeleteProgram(program_);
+        program_ = 0;
+    }
+    Release();
+    return program_ != 0;
 }
 
 int ShaderProgram::Uniform(const char* name) const {

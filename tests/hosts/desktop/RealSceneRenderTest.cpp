@@ -184,6 +184,33 @@ TEST_F(RealSceneRenderTest, TheSceneAtHalfItsScaleIsTheSamePictureWithTheTextAtF
     EXPECT_GT(kept, glyph * 95 / 100);
 }
 
+TEST_F(RealSceneRenderTest, AWarmedRendererDrawsTheSameFrameAsOneThatWasNot) {
+    Play(90);
+    RendererOptions options;
+    options.sceneTarget = true;
+    auto cold = Renderer::Create(world_.Logger(), options);
+    auto warmed = Renderer::Create(world_.Logger(), options);
+    ASSERT_NE(cold, nullptr);
+    ASSERT_NE(warmed, nullptr);
+    RenderTarget target;
+    ASSERT_TRUE(target.Create(kWidth, kHeight, 0));
+    target.Bind();
+    warmed->Warm(kWidth, kHeight);
+    // Every part of the warm-up's frame was drawn, the triangle the tower's merged draw would cull
+    // on the CPU included: the backdrop, the three kinds of shading, the sprites, the user interface
+    // over the scene's picture.
+    EXPECT_EQ(warmed->LastFrame().meshesDrawn, 4);
+    EXPECT_EQ(warmed->LastFrame().drawCalls, 6);
+    // The frame after it lands where the warm-up found the target bound, the same as a cold one's.
+    std::vector<std::uint8_t> warm;
+    warmed->Render(world_, kWidth, kHeight);
+    target.ReadBack(warm);
+    target.Bind();
+    cold->Render(world_, kWidth, kHeight);
+    target.ReadBack(pixels_);
+    EXPECT_TRUE(warm == pixels_);
+}
+
 TEST_F(RealSceneRenderTest, AFrameOfTheGameStaysWithinTheDrawCallBudget) {
     Play(120);
     EXPECT_LE(renderer_->LastFrame().drawCalls, 60);

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 #include "render/gl/Renderer.h"
+#include "render/gl/ShaderProgram.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/demo/DemoScene.h"
@@ -323,6 +324,56 @@ TEST_F(RendererTest, ACaptureThatCannotBeWrittenSaysSo) {
     ASSERT_TRUE(world_.Service<ScreenCapture>().Request("/nonexistent-folder/shot.png", 1));
     EXPECT_FALSE(renderer_->ServeCaptures(world_));
     EXPECT_TRUE(log.Contains("Screenshot failed: /nonexistent-folder/shot.png (270x480)"));
+}
+
+// Compiled and linked in one go or in two halves, a program that cannot be built names the stage
+// that failed, once, when it is checked; one that builds is ready however often it is checked.
+class ShaderProgramTest : public test::GlTest {};
+
+TEST_F(ShaderProgramTest, AFailedProgramIsToldWhenCheckedAndAGoodOneIsReady) {
+    constexpr std::string_view kVertex =
+        "out vec2 v_uv;\nvoid main() { v_uv = vec2(0.0); gl_Position = vec4(0.0); }";
+    constexpr std::string_view kFragment =
+        "in vec2 v_uv;\nout vec4 o_color;\nvoid main() { o_color = vec4(v_uv, 0.0, 1.0); }";
+    constexpr std::string_view kOtherVarying =
+        "in vec3 v_other;\nout vec4 o_color;\nvoid main() { o_color = vec4(v_other, 1.0); }";
+    struct Case {
+        std::string_view vertex, fragment, line;
+    };
+    const Case cases[] = {
+        {"void main() { nonsense; }", kFragment, "Renderer: vertex shader 't' failed: "},
+        {kVertex, "void main() { nonsense; }", "Renderer: fragment shader 't' failed: "},
+        {kVertex, kOtherVarying, "Renderer: program 't' failed to link: "},
+        {kVertex, kFragment, ""},
+    };
+    for (const Case& c : cases) {
+        for (bool halves : {false, true}) {
+            SCOPED_TRACE(std::string(c.line) + (halves ? " (Start, then Check)" : " (Build)"));
+            test::LogCapture log(world_.Logger());
+            ShaderProgram program;
+            bool built = false;
+            if (halves) {
+                program.Start("t", "", c.vertex, c.fragment);
+                EXPECT_TRUE(log.lines.empty()) << "nothing is asked before Check";
+                built = program.Check(world_.Logger());
+            } else {
+                built = program.Build("t", "", c.vertex, c.fragment, world_.Logger());
+            }
+            EXPECT_EQ(built, c.line.empty());
+            EXPECT_EQ(program.Valid(), built);
+            EXPECT_EQ(program.Check(world_.Logger()), built) << "a second check changes nothing";
+            if (c.line.empty()) {
+                EXPECT_TRUE(log.lines.empty());
+            } else {
+                // Once (the compiler's message may end in a line break of its own).
+                ASSERT_FALSE(log.lines.empty());
+                EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                        [](const std::string& l) { return l.rfind("Renderer:", 0) == 0; }),
+                          1);
+                EXPECT_EQ(log.lines[0].rfind(c.line, 0), 0u) << log.lines[0];
+            }
+        }
+    }
 }
 
 }  // namespace
