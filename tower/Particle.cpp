@@ -8,16 +8,31 @@
 
 namespace tumbler {
 
-void Particle::Update() {
+Quat Particle::Turn(float dt) {
+    m_spin = Repeat360(m_spin + m_rotationSpeed * dt);
+    // A turn about z alone: one sine and cosine rather than the three of a full Euler turn.
+    const float half = m_spin * kDeg2Rad * 0.5f;
+    return Quat{0.0f, 0.0f, std::sin(half), std::cos(half)};
+}
+
+Particle::ParentPlacement Particle::PlacementOf(const SceneNode& parent) {
+    return {parent.LocalToWorld(), parent.WorldToLocal(), parent.Rotation().Inverse()};
+}
+
+void Particle::Drift(float dt, const ParentPlacement* parent) {
     SceneNode& node = Node();
-    const float dt = GetWorld().Clock().DeltaTime();
-    if (m_rotationSpeed != 0.0f) {
-        m_spin = Repeat360(m_spin + m_rotationSpeed * dt);
-        // A turn about z alone: one sine and cosine rather than the three of a full Euler turn.
-        const float half = m_spin * kDeg2Rad * 0.5f;
-        node.SetRotation(Quat{0.0f, 0.0f, std::sin(half), std::cos(half)});
+    // A flake that does not turn keeps whatever matrix it has: the world setters read it.
+    if (parent == nullptr || m_rotationSpeed == 0.0f) {
+        if (m_rotationSpeed != 0.0f)
+            node.SetRotation(Turn(dt));
+        node.SetPosition(node.Position() + m_speed * dt);
+        return;
     }
-    node.SetPosition(node.Position() + m_speed * dt);
+    // The arithmetic of SetRotation, Position and SetPosition with the parent's part done once: the
+    // turn leaves the node's matrix stale, so its position is the parent's matrix on the local one.
+    const Quat rotation = (parent->inverseRotation * Turn(dt)).Normalized();
+    const Vec3 position = parent->toWorld.ChildOrigin(node.LocalPosition()) + m_speed * dt;
+    node.SetLocalPlacement(parent->toLocal.MultiplyPoint(position), rotation, node.LocalScale());
 }
 
 void Particle::Reset(float m_cameraY) {

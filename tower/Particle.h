@@ -1,25 +1,44 @@
 #pragma once
 // A background flake that drifts and turns about its own z axis. It stays where the scene put it
-// until Reset places it far below a given camera height with a speed and a spin of its own.
+// until Reset places it far below a given camera height with a speed and a spin of its own. Its
+// field moves it (Drift), every flake of the field in one pass, rather than each flake on its own.
 
 #include "platform/Component.h"
+#include "platform/Mat4.h"
+#include "platform/Quat.h"
 #include "platform/Vector.h"
 
 namespace tumbler {
+
+class SceneNode;
 
 class Particle : public Component {
 public:
     TUMBLER_CLONABLE(Particle)
 
+    // What a flake's move needs of its parent, taken once a frame for all the flakes under it: the
+    // parent does not move while they do.
+    struct ParentPlacement {
+        Mat4 toWorld;
+        Mat4 toLocal;
+        Quat inverseRotation;
+    };
+    static ParentPlacement PlacementOf(const SceneNode& parent);
+
     // Between 200 and 400 units below m_cameraY, 50 to 100 units from the tower's axis.
     void Reset(float m_cameraY);
+    // One frame's drift and turn. With its parent's placement it ends exactly where the node's world
+    // setters would have put it, in one change of placement instead of two; without one (no parent
+    // given), it goes through those setters.
+    void Drift(float dt, const ParentPlacement* parent = nullptr);
 
     float RotationSpeed() const { return m_rotationSpeed; }
     Vec3 Speed() const { return m_speed; }
 
-    void Update() override;
-
 private:
+    // Moves the spin on by dt and gives the node's world rotation for it.
+    Quat Turn(float dt);
+
     float m_rotationSpeed = 0.0f;  // degrees per second about the node's z axis
     // The turn about z the flake was last given, in [0, 360): kept rather than read back from the
     // node's rotation, which would cost three arc functions per flake and frame.

@@ -1,0 +1,44 @@
+// The backdrop's flake field: every live flake drifts once a frame under its field, and a flake the
+// camera has left far behind is placed again below the camera before it drifts.
+
+#include <gtest/gtest.h>
+
+#include "platform/World.h"
+#include "scene/FlakeField.h"
+#include "support/Approx.h"
+#include "tower/Particle.h"
+
+namespace tumbler {
+namespace {
+
+constexpr float kStep = 0.02f;
+
+TEST(FlakeField, DriftsItsLiveFlakesOnceAFrameAndPlacesLeftBehindOnesBelowTheCamera) {
+    World world;
+    SceneNode& rig = world.CreateNode("Rig");
+    SceneNode& node = world.CreateNode("Flakes");
+    node.SetLocalPlacement({0.0f, 5.0f, 0.0f}, Quat::Euler({0.0f, 30.0f, 0.0f}), Vec3::One());
+    FlakeField& field = node.AddComponent<FlakeField>();
+    field.camera = &rig;
+    Particle* flakes[3];
+    for (Particle*& f : flakes) {
+        f = &world.CreateNode("Flake", &node).AddComponent<Particle>();
+        field.flakes.push_back(f);
+    }
+    world.Step(kStep);
+    for (Particle* f : flakes)
+        f->Reset(0.0f);
+    flakes[1]->SetEnabled(false);
+    flakes[2]->Node().SetPosition({0.0f, 100.0f, 0.0f});  // far above the camera
+    const Vec3 start[2] = {flakes[0]->Node().Position(), flakes[1]->Node().Position()};
+
+    world.Step(kStep);
+    EXPECT_TRUE(test::Near(flakes[0]->Node().Position(), start[0] + flakes[0]->Speed() * kStep, 1e-3f));
+    EXPECT_EQ(flakes[1]->Node().Position(), start[1]);  // not live: not moved
+    const float y = flakes[2]->Node().Position().y;
+    EXPECT_LE(y, -200.0f + 1.0f);
+    EXPECT_GE(y, -400.0f - 1.0f);
+}
+
+}  // namespace
+}  // namespace tumbler
