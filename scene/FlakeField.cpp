@@ -7,32 +7,32 @@
 namespace tumbler {
 
 void FlakeField::Update() {
-    if (camera != nullptr) {
-        float cy = camera->Position().y;
-        for (Particle* f : flakes) {
-            float y = f->Node().Position().y;
-            if (y > cy + above || y < cy - below)
-                f->Reset(cy);
-        }
-    }
-    // The flakes are updated by their field rather than one by one, after the look above, as when
-    // each came after the field in the frame's updates.
+    // The flakes are moved by their field rather than each by an update of its own. One pass, each
+    // flake looked at and then moved, as when every look came first and every flake's update after:
+    // a flake's move changes no other flake, and only the looks draw from the random source.
+    const bool watched = camera != nullptr;
+    const float cy = watched ? camera->Position().y : 0.0f;
     const float dt = GetWorld().Clock().DeltaTime();
     const SceneNode* parent = nullptr;
     Particle::ParentPlacement placement;
     for (Particle* f : flakes) {
-        if (!f->IsActiveAndEnabled())
-            continue;
-        const SceneNode* p = f->Node().Parent();
-        if (p == nullptr) {
-            f->Drift(dt);
-            continue;
-        }
-        if (p != parent) {
+        const SceneNode& node = f->Node();
+        const SceneNode* p = node.Parent();
+        if (p != nullptr && p != parent) {
             placement = Particle::PlacementOf(*p);
             parent = p;
         }
-        f->Drift(dt, &placement);
+        // Position(), to the last bit, with the parent's matrix already at hand.
+        auto at = [&] {
+            return p != nullptr ? placement.toWorld.ChildOrigin(node.LocalPosition()) : node.Position();
+        };
+        Vec3 world = at();
+        if (watched && (world.y > cy + above || world.y < cy - below)) {
+            f->Reset(cy);
+            world = at();
+        }
+        if (f->IsActiveAndEnabled())
+            f->Drift(dt, world, p != nullptr ? &placement : nullptr);
     }
 }
 

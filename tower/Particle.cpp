@@ -19,20 +19,19 @@ Particle::ParentPlacement Particle::PlacementOf(const SceneNode& parent) {
     return {parent.LocalToWorld(), parent.WorldToLocal(), parent.Rotation().Inverse()};
 }
 
-void Particle::Drift(float dt, const ParentPlacement* parent) {
+void Particle::Drift(float dt, Vec3 at, const ParentPlacement* parent) {
     SceneNode& node = Node();
     // A flake that does not turn keeps whatever matrix it has: the world setters read it.
     if (parent == nullptr || m_rotationSpeed == 0.0f) {
         if (m_rotationSpeed != 0.0f)
             node.SetRotation(Turn(dt));
-        node.SetPosition(node.Position() + m_speed * dt);
+        node.SetPosition(at + m_speed * dt);
         return;
     }
-    // The arithmetic of SetRotation, Position and SetPosition with the parent's part done once: the
-    // turn leaves the node's matrix stale, so its position is the parent's matrix on the local one.
+    // The arithmetic of SetRotation and SetPosition with the parent's part done once; a turn leaves
+    // the world position as it was.
     const Quat rotation = (parent->inverseRotation * Turn(dt)).Normalized();
-    const Vec3 position = parent->toWorld.ChildOrigin(node.LocalPosition()) + m_speed * dt;
-    node.SetLocalPlacement(parent->toLocal.MultiplyPoint(position), rotation, node.LocalScale());
+    node.SetLocalPlacement(parent->toLocal.MultiplyPoint(at + m_speed * dt), rotation, node.LocalScale());
 }
 
 void Particle::Reset(float m_cameraY) {

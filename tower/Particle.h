@@ -6,11 +6,10 @@
 #include "platform/Component.h"
 #include "platform/Mat4.h"
 #include "platform/Quat.h"
+#include "platform/SceneNode.h"
 #include "platform/Vector.h"
 
 namespace tumbler {
-
-class SceneNode;
 
 class Particle : public Component {
 public:
@@ -27,10 +26,11 @@ public:
 
     // Between 200 and 400 units below m_cameraY, 50 to 100 units from the tower's axis.
     void Reset(float m_cameraY);
-    // One frame's drift and turn. With its parent's placement it ends exactly where the node's world
-    // setters would have put it, in one change of placement instead of two; without one (no parent
-    // given), it goes through those setters.
-    void Drift(float dt, const ParentPlacement* parent = nullptr);
+    // One frame's drift and turn, from the node's world position at (Position(), as the caller took
+    // it). With its parent's placement it ends exactly where the node's world setters would have put
+    // it, in one change of placement instead of two; without one, it goes through those setters.
+    void Drift(float dt, Vec3 at, const ParentPlacement* parent = nullptr);
+    void Drift(float dt) { Drift(dt, Node().Position()); }
 
     float RotationSpeed() const { return m_rotationSpeed; }
     Vec3 Speed() const { return m_speed; }

@@ -210,7 +210,7 @@ TEST(ParticleDrift, WithItsParentsPlacementEndsWhereTheWorldSettersPutIt) {
         plain.Reset(-100.0f * static_cast<float>(round));
         for (int i = 0; i < 50; ++i) {
             const Particle::ParentPlacement placement = Particle::PlacementOf(field);
-            fast.Drift(kStep, &placement);
+            fast.Drift(kStep, a.Position(), &placement);
             plain.Drift(kStep);
             ASSERT_EQ(a.LocalPosition(), b.LocalPosition());
             ASSERT_EQ(a.LocalRotation(), b.LocalRotation());
