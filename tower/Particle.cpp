@@ -9,7 +9,9 @@
 namespace tumbler {
 
 Quat Particle::Turn(float dt) {
-    m_spin = Repeat360(m_spin + m_rotationSpeed * dt);
+    const float spin = m_spin + m_rotationSpeed * dt;
+    // Mostly still within the turn: Repeat360 would give it back as it is.
+    m_spin = spin >= 0.0f && spin < 360.0f ? spin : Repeat360(spin);
     // A turn about z alone: one sine and cosine rather than the three of a full Euler turn.
     const float half = m_spin * kDeg2Rad * 0.5f;
     return Quat{0.0f, 0.0f, std::sin(half), std::cos(half)};
