@@ -7,9 +7,10 @@
 namespace tumbler {
 
 void FlakeField::Update() {
-    // The flakes are moved by their field rather than each by an update of its own. One pass, each
-    // flake looked at and then moved, as when every look came first and every flake's update after:
-    // a flake's move changes no other flake, and only the looks draw from the random source.
+    // The flakes are moved by their field, ahead of their own updates (which then leave them be). One
+    // pass, each flake looked at and then moved, as when every look came first and every flake's
+    // update after: a flake's move changes no other flake, and only the looks draw from the random
+    // source.
     const bool watched = camera != nullptr;
     const float cy = watched ? camera->Position().y : 0.0f;
     const float dt = GetWorld().Clock().DeltaTime();
@@ -31,7 +32,7 @@ void FlakeField::Update() {
             f->Reset(cy);
             world = at();
         }
-        if (f->IsActiveAndEnabled())
+        if (f->IsActiveAndEnabled() && !f->MovedThisFrame())
             f->Drift(dt, world, p != nullptr ? &placement : nullptr);
     }
 }

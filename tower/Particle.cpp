@@ -21,7 +21,17 @@ Particle::ParentPlacement Particle::PlacementOf(const SceneNode& parent) {
     return {parent.LocalToWorld(), parent.WorldToLocal(), parent.Rotation().Inverse()};
 }
 
+void Particle::Update() {
+    if (!MovedThisFrame())
+        Drift(GetWorld().Clock().DeltaTime());
+}
+
+bool Particle::MovedThisFrame() const {
+    return m_movedInFrame == GetWorld().Clock().FrameCount();
+}
+
 void Particle::Drift(float dt, Vec3 at, const ParentPlacement* parent) {
+    m_movedInFrame = GetWorld().Clock().FrameCount();
     SceneNode& node = Node();
     // A flake that does not turn keeps whatever matrix it has: the world setters read it.
     if (parent == nullptr || m_rotationSpeed == 0.0f) {

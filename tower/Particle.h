@@ -1,7 +1,10 @@
 #pragma once
 // A background flake that drifts and turns about its own z axis. It stays where the scene put it
-// until Reset places it far below a given camera height with a speed and a spin of its own. Its
-// field moves it (Drift), every flake of the field in one pass, rather than each flake on its own.
+// until Reset places it far below a given camera height with a speed and a spin of its own. Each frame
+// it moves once: a field of flakes moves all of its flakes in one pass (Drift), and a flake that no
+// field moved before its own update moves itself.
+
+#include <cstdint>
 
 #include "platform/Component.h"
 #include "platform/Mat4.h"
@@ -32,6 +35,10 @@ public:
     void Drift(float dt, Vec3 at, const ParentPlacement* parent = nullptr);
     void Drift(float dt) { Drift(dt, Node().Position()); }
 
+    // Moves the flake by this frame's delta unless something moved it in this frame already.
+    void Update() override;
+    bool MovedThisFrame() const;
+
     float RotationSpeed() const { return m_rotationSpeed; }
     Vec3 Speed() const { return m_speed; }
 
@@ -44,6 +51,8 @@ private:
     // node's rotation, which would cost three arc functions per flake and frame.
     float m_spin = 0.0f;
     Vec3 m_speed{};  // world units per second
+    // The world frame in which the flake last moved, so that it moves once a frame whoever moves it.
+    std::int64_t m_movedInFrame = -1;
 };
 
 }  // namespace tumbler

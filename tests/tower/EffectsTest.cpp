@@ -166,7 +166,6 @@ TEST_P(ParticleTest, ResetPlacesTheFlakeFarBelowTheCameraAroundTheTowerAndSetsIt
     const float cameraY = GetParam();
     flake.SetPosition({1.0f, 2.0f, 3.0f});
     world.Step(kStep);
-    particle.Drift(kStep);
     EXPECT_EQ(flake.Position(), (Vec3{1.0f, 2.0f, 3.0f}));  // no speed until the first reset
     for (int i = 0; i < 20; ++i) {
         particle.Reset(cameraY);
@@ -184,9 +183,7 @@ TEST_P(ParticleTest, ResetPlacesTheFlakeFarBelowTheCameraAroundTheTowerAndSetsIt
     }
     const Vec3 start = flake.Position();
     const float spin = flake.EulerAngles().z;
-    world.Step(kStep);
-    EXPECT_EQ(flake.Position(), start);  // a flake moves when its field drifts it, not on its own
-    particle.Drift(kStep);
+    world.Step(kStep);  // a flake on its own moves itself
     EXPECT_TRUE(Near(flake.Position(), start + particle.Speed() * kStep, 1e-3f));
     EXPECT_NEAR(Repeat360(flake.EulerAngles().z - spin - particle.RotationSpeed() * kStep + 180.0f), 180.0f,
                 1e-2f);
