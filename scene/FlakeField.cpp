@@ -1,5 +1,7 @@
 #include "scene/FlakeField.h"
 
+#include <cstdint>
+
 #include "platform/SceneNode.h"
 #include "platform/World.h"
 #include "tower/Particle.h"
@@ -14,6 +16,7 @@ void FlakeField::Update() {
     const bool watched = camera != nullptr;
     const float cy = watched ? camera->Position().y : 0.0f;
     const float dt = GetWorld().Clock().DeltaTime();
+    const std::int64_t frame = GetWorld().Clock().FrameCount();
     const SceneNode* parent = nullptr;
     Particle::ParentPlacement placement;
     for (Particle* f : flakes) {
@@ -32,8 +35,8 @@ void FlakeField::Update() {
             f->Reset(cy);
             world = at();
         }
-        if (f->IsActiveAndEnabled() && !f->MovedThisFrame())
-            f->Drift(dt, world, p != nullptr ? &placement : nullptr);
+        if (f->IsActiveAndEnabled() && !f->MovedIn(frame))
+            f->Drift(dt, frame, world, p != nullptr ? &placement : nullptr);
     }
 }
 

@@ -22,16 +22,17 @@ Particle::ParentPlacement Particle::PlacementOf(const SceneNode& parent) {
 }
 
 void Particle::Update() {
-    if (!MovedThisFrame())
-        Drift(GetWorld().Clock().DeltaTime());
+    const FrameClock& clock = GetWorld().Clock();
+    if (!MovedIn(clock.FrameCount()))
+        Drift(clock.DeltaTime(), clock.FrameCount(), Node().Position());
 }
 
-bool Particle::MovedThisFrame() const {
-    return m_movedInFrame == GetWorld().Clock().FrameCount();
+void Particle::Drift(float dt) {
+    Drift(dt, GetWorld().Clock().FrameCount(), Node().Position());
 }
 
-void Particle::Drift(float dt, Vec3 at, const ParentPlacement* parent) {
-    m_movedInFrame = GetWorld().Clock().FrameCount();
+void Particle::Drift(float dt, std::int64_t frame, Vec3 at, const ParentPlacement* parent) {
+    m_movedInFrame = frame;
     SceneNode& node = Node();
     // A flake that does not turn keeps whatever matrix it has: the world setters read it.
     if (parent == nullptr || m_rotationSpeed == 0.0f) {

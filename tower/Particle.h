@@ -30,14 +30,16 @@ public:
     // Between 200 and 400 units below m_cameraY, 50 to 100 units from the tower's axis.
     void Reset(float m_cameraY);
     // One frame's drift and turn, from the node's world position at (Position(), as the caller took
-    // it). With its parent's placement it ends exactly where the node's world setters would have put
-    // it, in one change of placement instead of two; without one, it goes through those setters.
-    void Drift(float dt, Vec3 at, const ParentPlacement* parent = nullptr);
-    void Drift(float dt) { Drift(dt, Node().Position()); }
+    // it), in the world's frame numbered frame. With its parent's placement it ends exactly where the
+    // node's world setters would have put it, in one change of placement instead of two; without one,
+    // it goes through those setters.
+    void Drift(float dt, std::int64_t frame, Vec3 at, const ParentPlacement* parent = nullptr);
+    // The same for the world's current frame and delta, from where the node is.
+    void Drift(float dt);
+    bool MovedIn(std::int64_t frame) const { return m_movedInFrame == frame; }
 
     // Moves the flake by this frame's delta unless something moved it in this frame already.
     void Update() override;
-    bool MovedThisFrame() const;
 
     float RotationSpeed() const { return m_rotationSpeed; }
     Vec3 Speed() const { return m_speed; }

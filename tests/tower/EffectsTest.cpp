@@ -207,7 +207,7 @@ TEST(ParticleDrift, WithItsParentsPlacementEndsWhereTheWorldSettersPutIt) {
         plain.Reset(-100.0f * static_cast<float>(round));
         for (int i = 0; i < 50; ++i) {
             const Particle::ParentPlacement placement = Particle::PlacementOf(field);
-            fast.Drift(kStep, a.Position(), &placement);
+            fast.Drift(kStep, world.Clock().FrameCount(), a.Position(), &placement);
             plain.Drift(kStep);
             ASSERT_EQ(a.LocalPosition(), b.LocalPosition());
             ASSERT_EQ(a.LocalRotation(), b.LocalRotation());
