@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Mathf.h"
 #include "platform/Physics.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
@@ -95,21 +96,32 @@ void ParticleEmitter::Simulate(float dt) {
     if (simulationSpace == Space::Local)
         g = Node().Rotation().Inverse() * g;
     const Vec3 dv = g * dt;
-    for (std::size_t i = 0; i < count_;) {
-        Particle& p = pool_[i];
+    // The settings in locals: written through a particle, they would otherwise be read again for
+    // each one. The same sums as Lerp and Modulate give, in the same order.
+    const ColorF from = colorOverLifeStart;
+    const ColorF span{colorOverLifeEnd.r - from.r, colorOverLifeEnd.g - from.g, colorOverLifeEnd.b - from.b,
+                      colorOverLifeEnd.a - from.a};
+    const float sizeFrom = sizeOverLifeStart;
+    const float sizeSpan = sizeOverLifeEnd - sizeFrom;
+    Particle* const pool = pool_.data();
+    std::size_t count = count_;
+    for (std::size_t i = 0; i < count;) {
+        Particle& p = pool[i];
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0.0f) {
             // Swap-remove: the one moved in from the end has not been stepped yet.
-            p = pool_[--count_];
+            p = pool[--count];
             continue;
         }
         p.velocity += dv;
         p.position += p.velocity * dt;
-        float age = 1.0f - p.remainingLifetime / p.startLifetime;
-        p.color = Modulate(p.startColor, Lerp(colorOverLifeStart, colorOverLifeEnd, age));
-        p.size = p.startSize * Lerp(sizeOverLifeStart, sizeOverLifeEnd, age);
+        const float t = Clamp01(1.0f - p.remainingLifetime / p.startLifetime);
+        p.color = {p.startColor.r * (from.r + span.r * t), p.startColor.g * (from.g + span.g * t),
+                   p.startColor.b * (from.b + span.b * t), p.startColor.a * (from.a + span.a * t)};
+        p.size = p.startSize * (sizeFrom + sizeSpan * t);
         ++i;
     }
+    count_ = count;
 }
 
 void ParticleEmitter::EmitByRate(float dt, Vec3 from, Vec3 to) {

@@ -1,6 +1,7 @@
 #pragma once
-// Keeps the background flakes around the descending camera: a flake the camera has left far above
-// (or that a new game's camera jump left far below) is placed again below the camera.
+// Keeps the background flakes around the descending camera and moves them: a flake the camera has
+// left far above (or that a new game's camera jump left far below) is placed again below the camera,
+// then every live flake drifts, all in one pass with their parent's placement taken once.
 
 #include <vector>
 

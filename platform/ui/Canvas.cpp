@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Screen.h"
 #include "platform/World.h"
@@ -18,13 +19,22 @@ Vec2 ScreenSize(const Component& c) {
 }  // namespace
 
 float Canvas::ScaleFactorFor(float screenWidth, float screenHeight) const {
-    if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f))
-        return 1.0f;
-    if (!(screenWidth > 0.0f) || !(screenHeight > 0.0f))
-        return 1.0f;
-    float logWidth = std::log2(screenWidth / referenceResolution.x);
-    float logHeight = std::log2(screenHeight / referenceResolution.y);
-    return std::exp2(Lerp(logWidth, logHeight, Clamp01(matchWidthOrHeight)));
+    // Compared bit for bit: the same bits give the same scale, whatever they are (a NaN included).
+    const float inputs[5] = {screenWidth, screenHeight, referenceResolution.x, referenceResolution.y,
+                             matchWidthOrHeight};
+    if (scaleMemo_.set && std::memcmp(inputs, scaleMemo_.inputs, sizeof inputs) == 0)
+        return scaleMemo_.scale;
+    float scale = 1.0f;
+    if (referenceResolution.x > 0.0f && referenceResolution.y > 0.0f && screenWidth > 0.0f &&
+        screenHeight > 0.0f) {
+        float logWidth = std::log2(screenWidth / referenceResolution.x);
+        float logHeight = std::log2(screenHeight / referenceResolution.y);
+        scale = std::exp2(Lerp(logWidth, logHeight, Clamp01(matchWidthOrHeight)));
+    }
+    std::memcpy(scaleMemo_.inputs, inputs, sizeof inputs);
+    scaleMemo_.scale = scale;
+    scaleMemo_.set = true;
+    return scale;
 }
 
 float Canvas::ScaleFactor() const {
@@ -38,12 +48,15 @@ Vec2 Canvas::Size() const {
 
 UiFrame Canvas::RootFrame() const {
     // The elements lay out inside the screen's safe area, clear of notches and rounded corners; the
-    // scale still follows the whole screen, so the safe area changes no sizes.
-    const SafeArea& safe = GetWorld().Service<Screen>().Insets();
-    float scale = ScaleFactor();
+    // scale still follows the whole screen, so the safe area changes no sizes. The screen looked up
+    // once: Size() with the scale at hand.
+    const Screen& screen = GetWorld().Service<Screen>();
+    const SafeArea& safe = screen.Insets();
+    const Vec2 pixels{static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};
+    float scale = ScaleFactorFor(pixels.x, pixels.y);
     UiFrame frame;
     frame.min = Vec2{safe.left, safe.bottom} / scale;
-    frame.size = Size() - Vec2{safe.left + safe.right, safe.top + safe.bottom} / scale;
+    frame.size = pixels / scale - Vec2{safe.left + safe.right, safe.top + safe.bottom} / scale;
     return frame;
 }
 

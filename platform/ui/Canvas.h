@@ -37,6 +37,16 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    // The last scale worked out and what it was worked out from: every hit test and every drawn
+    // frame asks again, mostly for the same screen, and the answer costs two logarithms and a power.
+    struct ScaleMemo {
+        float inputs[5] = {};
+        float scale = 0.0f;
+        bool set = false;
+    };
+    mutable ScaleMemo scaleMemo_;
 };
 
 }  // namespace tumbler

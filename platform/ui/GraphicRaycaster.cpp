@@ -19,8 +19,9 @@ void GraphicRaycaster::Raycast(Vec2 screenPoint, std::vector<UiHit>& out) const 
     const Canvas* canvas = GetCanvas();
     if (canvas == nullptr)
         return;
-    float scale = canvas->ScaleFactor();
-    auto screenHeight = static_cast<float>(GetWorld().Service<Screen>().Height());
+    const Screen& screen = GetWorld().Service<Screen>();
+    const auto screenHeight = static_cast<float>(screen.Height());
+    const float scale = canvas->ScaleFactorFor(static_cast<float>(screen.Width()), screenHeight);
     ForEachElementTopmostFirst(*canvas, [&](SceneNode& node, const UiFrame& frame) {
         // The rectangle first: it is a few comparisons, the look for a hit target a walk over the
         // node's components, and most elements lie away from the point.

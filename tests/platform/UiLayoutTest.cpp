@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,11 @@ TEST(UiLayout, CanvasScaleFollowsWidthHeightOrTheirLogBlend) {
         {810, 1080, 3.0f, 0.5625f},  // match is clamped to 0..1
         {810, 1080, -1.0f, 0.75f},
     };
+    // Forwards, then backwards: a scale kept from the case before never answers for the next one.
     UiTestScene scene;
-    for (const ScaleCase& c : cases) {
+    const std::size_t n = std::size(cases);
+    for (std::size_t k = 0; k < 2 * n; ++k) {
+        const ScaleCase& c = cases[k < n ? k : 2 * n - 1 - k];
         scene.SetScreen(c.width, c.height);
         scene.canvas->matchWidthOrHeight = c.match;
         EXPECT_NEAR(scene.canvas->ScaleFactor(), c.expected, 1e-5f)

@@ -183,10 +183,38 @@ TEST_P(ParticleTest, ResetPlacesTheFlakeFarBelowTheCameraAroundTheTowerAndSetsIt
     }
     const Vec3 start = flake.Position();
     const float spin = flake.EulerAngles().z;
-    world.Step(kStep);
+    world.Step(kStep);  // a flake on its own moves itself
     EXPECT_TRUE(Near(flake.Position(), start + particle.Speed() * kStep, 1e-3f));
     EXPECT_NEAR(Repeat360(flake.EulerAngles().z - spin - particle.RotationSpeed() * kStep + 180.0f), 180.0f,
                 1e-2f);
+}
+
+// A drift with the parent's placement taken once ends exactly where the world setters put the flake,
+// under a parent that is moved, turned and scaled, frame after frame.
+TEST(ParticleDrift, WithItsParentsPlacementEndsWhereTheWorldSettersPutIt) {
+    World world;
+    SceneNode& field = world.CreateNode("Flakes");
+    field.SetLocalPlacement({3.0f, -7.5f, 2.0f}, Quat::Euler({10.0f, 35.0f, -20.0f}), {1.5f, 1.5f, 1.5f});
+    SceneNode& a = world.CreateNode("A", &field);
+    SceneNode& b = world.CreateNode("B", &field);
+    Particle& fast = a.AddComponent<Particle>();
+    Particle& plain = b.AddComponent<Particle>();
+    world.Step(kStep);
+    for (int round = 0; round < 3; ++round) {
+        world.Rng().Seed(static_cast<std::uint64_t>(round + 5));
+        fast.Reset(-100.0f * static_cast<float>(round));
+        world.Rng().Seed(static_cast<std::uint64_t>(round + 5));
+        plain.Reset(-100.0f * static_cast<float>(round));
+        for (int i = 0; i < 50; ++i) {
+            const Particle::ParentPlacement placement = Particle::PlacementOf(field);
+            fast.Drift(kStep, world.Clock().FrameCount(), a.Position(), &placement);
+            plain.Drift(kStep);
+            ASSERT_EQ(a.LocalPosition(), b.LocalPosition());
+            ASSERT_EQ(a.LocalRotation(), b.LocalRotation());
+            ASSERT_EQ(a.LocalScale(), b.LocalScale());
+        }
+    }
+    EXPECT_NE(a.LocalPosition(), Vec3::Zero());
 }
 
 INSTANTIATE_TEST_SUITE_P(CameraHeights, ParticleTest, ::testing::Values(0.0f, -1000.0f));
