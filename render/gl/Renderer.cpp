@@ -14,6 +14,7 @@
 #include "render/gl/QuadBatch.h"
 #include "render/gl/RenderTarget.h"
 #include "render/gl/SceneTarget.h"
+#include "render/gl/SpriteLayers.h"
 #include "render/gl/TextureCache.h"
 
 namespace tumbler {
@@ -36,6 +37,7 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
       sprites_(std::make_unique<QuadBatch>(log, false)),
       ui_(std::make_unique<QuadBatch>(log, true)),
       textures_(std::make_unique<TextureCache>()),
+      layers_(std::make_unique<SpriteLayers>()),
       atlas_(std::make_unique<GlyphAtlas>()) {
     if (atlas_->LoadCompiled(log_))
         textures_->LoadGlyphs(*atlas_);
@@ -161,8 +163,9 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
         meshes_->Draw(MeshPhase::Backdrop, lighting, stats_);
         meshes_->Draw(MeshPhase::Blended, lighting, stats_);
         sprites_->Begin();
-        DrawQuads(*sprites_, frame.worldQuads);
-        sprites_->Flush(view.viewProjection, 0, true, stats_);
+        for (const Quad& q : frame.worldQuads)
+            sprites_->Add(q, layers_->Resolve(q.texture, stats_));
+        sprites_->Flush(view.viewProjection, layers_->Texture(), true, stats_);
     }
     if (scaled) {
         scene_->Resolve(static_cast<unsigned>(frameBuffer));
@@ -189,8 +192,10 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
     ui_->Flush(projection, textures_->Glyphs(), false, stats_);
     if (camera)
         meshes_->Draw(MeshPhase::Overlay, options_.lighting, stats_);
-    if (frame.view.frame % 300 == 0)
+    if (frame.view.frame % 300 == 0) {
         textures_->Sweep();
+        layers_->Sweep();
+    }
 }
 
 bool Renderer::RenderToPixels(World& world, int width, int height, std::vector<std::uint8_t>& rgba) {
