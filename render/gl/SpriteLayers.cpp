@@ -127,26 +127,30 @@ void SpriteLayers::Ensure(int side, int layers) {
 }
 
 void SpriteLayers::Upload(int layer, int width, int height, const std::uint8_t* rgba) {
-    // The image in the layer's corner, its edge repeated outwards: what clamping to its own edge reads.
-    const auto side = static_cast<std::size_t>(side_);
-    level_.resize(side * side * 4);
-    for (std::size_t y = 0; y < side; ++y) {
-        const std::size_t sy = std::min(y, static_cast<std::size_t>(height - 1));
-        for (std::size_t x = 0; x < side; ++x) {
-            const std::size_t sx = std::min(x, static_cast<std::size_t>(width - 1));
-            std::copy_n(rgba + (sy * static_cast<std::size_t>(width) + sx) * 4, 4, &level_[(y * side + x) * 4]);
-        }
-    }
+    // Each level is the image's own level (as a texture of its own would have it) in the layer's corner,
+    // its last row and column repeated outwards: what clamping to the image's edge reads. Past the
+    // image's smallest level the smallest is repeated, as a texture of its own stops there.
+    level_.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    int s = side_;
-    for (GLint i = 0;; ++i) {
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, i, 0, 0, layer, s, s, 1, GL_RGBA, GL_UNSIGNED_BYTE, level_.data());
-        if (s == 1)
-            break;
-        HalveInto(level_, s, s, next_);
-        s /= 2;
-        level_.swap(next_);
+    for (GLint i = 0, side = side_; side >= 1; ++i, side /= 2) {
+        const auto s = static_cast<std::size_t>(side);
+        padded_.resize(s * s * 4);
+        for (std::size_t y = 0; y < s; ++y) {
+            const std::size_t sy = std::min(y, static_cast<std::size_t>(height - 1));
+            for (std::size_t x = 0; x < s; ++x) {
+                const std::size_t sx = std::min(x, static_cast<std::size_t>(width - 1));
+                std::copy_n(&level_[(sy * static_cast<std::size_t>(width) + sx) * 4], 4, &padded_[(y * s + x) * 4]);
+            }
+        }
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, i, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        padded_.data());
+        if (width > 1 || height > 1) {
+            HalveInto(level_, width, height, next_);
+            width = std::max(1, width / 2);
+            height = std::max(1, height / 2);
+            level_.swap(next_);
+        }
     }
 }
 

@@ -3,10 +3,10 @@
 // sprites of any image share a draw call and read one sampler. A software rasteriser runs every side
 // of a branch for every pixel: choosing among several samplers would pay for each of them.
 //
-// Every layer is the size of the largest image. A smaller image sits in its layer's corner, its last
-// row and column repeated to the layer's edge, and is read with its quad's coordinates scaled to the
-// corner: the same texels per pixel, so the same level of detail and the same filtering as a texture
-// of its own (up to the half texel at its far edges in the smaller levels).
+// Every layer is the size of the largest image. A smaller image sits in its layer's corner, at every
+// level of detail, its last row and column repeated to the layer's edge, and is read with its quad's
+// coordinates scaled to the corner: the same texels per pixel, so the same level of detail, the same
+// filtering and the same clamping at its edges as a texture of its own.
 
 #include <cstdint>
 #include <memory>
@@ -61,7 +61,7 @@ private:
     std::vector<int> free_;
     std::unordered_map<const Sprite*, Entry> entries_;
     std::vector<std::uint8_t> disc_;
-    std::vector<std::uint8_t> level_, next_;  // kept: growing the array re-sends every layer
+    std::vector<std::uint8_t> level_, next_, padded_;  // kept: growing the array re-sends every layer
 };
 
 }  // namespace tumbler
