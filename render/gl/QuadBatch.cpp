@@ -125,7 +125,8 @@ void QuadBatch::Add(const Quad& q, const TextureLayer& image) {
     Color8 c = Color8::From(q.color);
     const auto packed = static_cast<float>(static_cast<int>(Quad::Mode::Image) + 4 * image.layer);
     for (const Quad::Corner& corner : q.corners)
-        vertices_.push_back({corner.position, {corner.uv.x * image.uScale, corner.uv.y * image.vScale}, c, packed});
+        vertices_.push_back(
+            {corner.position, {corner.uv.x * image.uScale, corner.uv.y * image.vScale}, c, packed});
 }
 
 void QuadBatch::AddUnderlay(float width, float height, unsigned texture) {

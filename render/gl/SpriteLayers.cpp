@@ -53,8 +53,9 @@ TextureLayer SpriteLayers::Resolve(const QuadTexture& texture, FrameStats& stats
     if (texture.kind == QuadTexture::Kind::SoftDisc)
         return Scale(kDiscLayer, kDiscSize, kDiscSize);
     static const std::shared_ptr<Sprite> kNone;
-    return Get(texture.kind == QuadTexture::Kind::Sprite && texture.sprite != nullptr ? *texture.sprite : kNone,
-               stats);
+    return Get(
+        texture.kind == QuadTexture::Kind::Sprite && texture.sprite != nullptr ? *texture.sprite : kNone,
+        stats);
 }
 
 TextureLayer SpriteLayers::Get(const std::shared_ptr<Sprite>& sprite, FrameStats& stats) {
@@ -140,7 +141,8 @@ void SpriteLayers::Upload(int layer, int width, int height, const std::uint8_t* 
             const std::size_t sy = std::min(y, static_cast<std::size_t>(height - 1));
             for (std::size_t x = 0; x < s; ++x) {
                 const std::size_t sx = std::min(x, static_cast<std::size_t>(width - 1));
-                std::copy_n(&level_[(sy * static_cast<std::size_t>(width) + sx) * 4], 4, &padded_[(y * s + x) * 4]);
+                std::copy_n(&level_[(sy * static_cast<std::size_t>(width) + sx) * 4], 4,
+                            &padded_[(y * s + x) * 4]);
             }
         }
         glTexSubImage3D(GL_TEXTURE_2D_ARRAY, i, 0, 0, layer, side, side, 1, GL_RGBA, GL_UNSIGNED_BYTE,
