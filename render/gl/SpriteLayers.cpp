@@ -17,10 +17,21 @@ constexpr int kWhiteLayer = 0;
 constexpr int kDiscLayer = 1;
 constexpr int kDiscSize = 64;
 constexpr int kFirstCapacity = 8;
+// Every layer is as large as the largest image: a larger image is kept from the first of its levels
+// of detail that fits, rather than making every layer that large.
+constexpr int kLargestSide = 512;
 constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
 
 bool SameOwner(const std::weak_ptr<const Sprite>& a, const std::shared_ptr<Sprite>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// The size an image is kept at: halved, as its levels of detail are, until it fits.
+void Fit(int& width, int& height) {
+    while (std::max(width, height) > kLargestSide) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
 }
 
 int PowerOfTwoAtLeast(int n) {
@@ -44,6 +55,7 @@ SpriteLayers::~SpriteLayers() {
 }
 
 TextureLayer SpriteLayers::Scale(int layer, int width, int height) const {
+    Fit(width, height);
     const auto side = static_cast<float>(side_);
     return {layer, static_cast<float>(width) / side, static_cast<float>(height) / side};
 }
@@ -74,10 +86,14 @@ TextureLayer SpriteLayers::Get(const std::shared_ptr<Sprite>& sprite, FrameStats
         return Scale(it->second.layer, it->second.width, it->second.height);
 
     stats.uploadedBytes += static_cast<std::int64_t>(width) * height * 4;
-    if (std::max(width, height) > side_)
-        Ensure(std::max(width, height), capacity_);
+    int fitWidth = width, fitHeight = height;
+    Fit(fitWidth, fitHeight);
+    if (std::max(fitWidth, fitHeight) > side_)
+        Ensure(std::max(fitWidth, fitHeight), capacity_);
     if (it == entries_.end()) {
         const int layer = TakeLayer();
+        if (layer < 0)
+            return Scale(kWhiteLayer, 1, 1);
         it = entries_.emplace(sprite.get(), Entry{sprite, layer, sprite->version, width, height}).first;
     } else {
         it->second.version = sprite->version;
@@ -94,16 +110,23 @@ int SpriteLayers::TakeLayer() {
         free_.pop_back();
         return layer;
     }
-    if (used_ == capacity_)
-        Ensure(side_, capacity_ * 2);
+    if (used_ == capacity_) {
+        if (capacity_ >= maxLayers_)
+            return -1;
+        Ensure(side_, std::min(capacity_ * 2, maxLayers_));
+    }
     return used_++;
 }
 
 void SpriteLayers::Ensure(int side, int layers) {
     if (texture_ != 0 && side <= side_ && layers <= capacity_)
         return;
-    if (texture_ == 0)
+    if (texture_ == 0) {
         used_ = kDiscLayer + 1;
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &most);
+        maxLayers_ = std::max(kFirstCapacity, static_cast<int>(most));
+    }
     side_ = std::max(side_, PowerOfTwoAtLeast(side));
     capacity_ = std::max(capacity_, layers);
     if (texture_ != 0)
@@ -132,6 +155,12 @@ void SpriteLayers::Upload(int layer, int width, int height, const std::uint8_t* 
     // its last row and column repeated outwards: what clamping to the image's edge reads. Past the
     // image's smallest level the smallest is repeated, as a texture of its own stops there.
     level_.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    while (std::max(width, height) > kLargestSide) {
+        HalveInto(level_, width, height, next_);
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        level_.swap(next_);
+    }
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (GLint i = 0, side = side_; side >= 1; ++i, side /= 2) {

@@ -6,7 +6,9 @@
 // Every layer is the size of the largest image. A smaller image sits in its layer's corner, at every
 // level of detail, its last row and column repeated to the layer's edge, and is read with its quad's
 // coordinates scaled to the corner: the same texels per pixel, so the same level of detail, the same
-// filtering and the same clamping at its edges as a texture of its own.
+// filtering and the same clamping at its edges as a texture of its own. An image over 512 pixels is
+// kept from the first of its levels of detail that fits, and an image that finds no layer left draws
+// white.
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +59,7 @@ private:
     void Upload(int layer, int width, int height, const std::uint8_t* rgba);
 
     unsigned texture_ = 0;
-    int side_ = 0, capacity_ = 0, used_ = 0;
+    int side_ = 0, capacity_ = 0, used_ = 0, maxLayers_ = 0;
     std::vector<int> free_;
     std::unordered_map<const Sprite*, Entry> entries_;
     std::vector<std::uint8_t> disc_;

@@ -1,6 +1,7 @@
 // The world's images as layers of one array texture: a sprite looks as it would from a texture of its
 // own (the user interface's quads still read one), whatever other images share the array with it
-// (however large they make its layers, however many), and sprites of many images share one draw call.
+// (however large they make its layers, however many), and sprites of many images share one draw call;
+// an image too large for a layer keeps its picture where it is drawn smaller than itself.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,18 @@ TEST_F(SpriteLayersTest, ASpriteLooksAsFromATextureOfItsOwnWhateverImagesShareTh
         // Thirteen images, one sampler: still one draw for the sprites.
         EXPECT_EQ(renderer_->LastFrame().drawCalls, alonesDraws);
     }
+}
+
+TEST_F(SpriteLayersTest, AnImageTooLargeForALayerIsKeptAtALevelThatFits) {
+    // Drawn a tenth of its width, it reads levels the kept one still has: the picture is as before.
+    auto large = Checker(1024, 48, 3);
+    frame_.uiQuads.push_back(At(10.0f, 10.0f, 102.0f, 40.0f, large));
+    const std::vector<std::uint8_t> own = Draw();
+    frame_.uiQuads.clear();
+    frame_.worldQuads.push_back(At(10.0f, 10.0f, 102.0f, 40.0f, large));
+    const std::vector<std::uint8_t> layered = Draw();
+    EXPECT_LE(LargestDifference(own, layered), 4);
+    EXPECT_FALSE(test::Near(test::PixelAt(layered, kSize, 50, 30), {255, 255, 255}, 4)) << "not white";
 }
 
 }  // namespace
