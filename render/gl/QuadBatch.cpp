@@ -17,7 +17,7 @@ constexpr int kFirstImageUnit = 5;
 
 }  // namespace
 
-QuadBatch::QuadBatch(bool glyphs) {
+QuadBatch::QuadBatch(bool glyphs) : layered_(!glyphs) {
     program_.Start(glyphs ? "quads with glyphs" : "quads", glyphs ? "#define GLYPHS 1" : "#define GLYPHS 0",
                    shaders::kQuadVertex, shaders::kQuadFragment);
     glGenVertexArrays(1, &vao_);
@@ -50,6 +50,7 @@ bool QuadBatch::Check(Log& log) {
     for (int i = 0; i < kImages; ++i)
         images_[static_cast<std::size_t>(i)] = program_.Uniform(("u_image" + std::to_string(i)).c_str());
     glyphs_ = program_.Uniform("u_glyphs");
+    layers_ = program_.Uniform("u_layers");
     return true;
 }
 
@@ -119,6 +120,19 @@ void QuadBatch::Add(const Quad& q, unsigned texture) {
         vertices_.push_back({corner.position, corner.uv, c, packed});
 }
 
+void QuadBatch::Add(const Quad& q, const TextureLayer& image) {
+    // One sampler serves every image: only a change of blending opens a run.
+    auto quad = static_cast<std::uint32_t>(vertices_.size() / 4);
+    if (runs_.empty() || runs_.back().blend != q.blend)
+        runs_.push_back({{}, q.blend, quad, 0});
+    ++runs_.back().quadCount;
+    Color8 c = Color8::From(q.color);
+    const auto packed = static_cast<float>(static_cast<int>(Quad::Mode::Image) + 4 * image.layer);
+    for (const Quad::Corner& corner : q.corners)
+        vertices_.push_back(
+            {corner.position, {corner.uv.x * image.uScale, corner.uv.y * image.vScale}, c, packed});
+}
+
 void QuadBatch::AddUnderlay(float width, float height, unsigned texture) {
     // GL's textures start at the bottom row; the screen's pixels at the top.
     Quad q;
@@ -129,7 +143,7 @@ void QuadBatch::AddUnderlay(float width, float height, unsigned texture) {
     Add(q, texture);
 }
 
-void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats) {
+void QuadBatch::Flush(const Mat4& viewProjection, unsigned texture, bool depthTest, FrameStats& stats) {
     if (runs_.empty() || !program_.Valid())
         return;
     EnsureIndices(QuadCount());
@@ -145,11 +159,17 @@ void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool dept
 
     program_.Use();
     glUniformMatrix4fv(viewProj_, 1, GL_FALSE, viewProjection.m.data());
-    glUniform1i(glyphs_, kGlyphUnit);
-    for (int i = 0; i < kImages; ++i)
-        glUniform1i(images_[static_cast<std::size_t>(i)], kFirstImageUnit + i);
-    glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
-    glBindTexture(GL_TEXTURE_2D, glyphAtlas);
+    if (layered_) {
+        glUniform1i(layers_, kFirstImageUnit);
+        glActiveTexture(GL_TEXTURE0 + kFirstImageUnit);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    } else {
+        glUniform1i(glyphs_, kGlyphUnit);
+        for (int i = 0; i < kImages; ++i)
+            glUniform1i(images_[static_cast<std::size_t>(i)], kFirstImageUnit + i);
+        glActiveTexture(GL_TEXTURE0 + kGlyphUnit);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
     if (depthTest) {
         glEnable(GL_DEPTH_TEST);
     } else {
@@ -165,10 +185,10 @@ void QuadBatch::Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool dept
         }
         // A sampler the run does not read is still given a real texture: WebGL complains of incomplete
         // ones.
-        for (int i = 0; i < kImages; ++i) {
+        for (int i = 0; i < kImages && !layered_; ++i) {
             unsigned t = run.textures[static_cast<std::size_t>(i)];
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstImageUnit + i));
-            glBindTexture(GL_TEXTURE_2D, t != 0 ? t : glyphAtlas);
+            glBindTexture(GL_TEXTURE_2D, t != 0 ? t : texture);
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(run.firstQuad) * 24));

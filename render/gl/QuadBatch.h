@@ -1,7 +1,8 @@
 #pragma once
 // Textured quads built on the CPU each frame into one reused vertex buffer: sprites, particles,
 // user-interface images and glyphs. Consecutive quads that share texture and blending form one draw
-// call (up to four textures in one), so callers keep like with like together.
+// call (up to four textures in one), so callers keep like with like together. An image-only batch
+// reads every image from one array texture (render/gl/SpriteLayers.h): its runs part on blending alone.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/Vector.h"
 #include "render/FrameDescription.h"
 #include "render/gl/ShaderProgram.h"
+#include "render/gl/SpriteLayers.h"
 
 namespace tumbler {
 
@@ -21,8 +23,9 @@ struct FrameStats;
 
 class QuadBatch {
 public:
-    // Without glyphs the batch draws images only, with a cheaper shader. Sends its program's
-    // compile; Check, before the first draw, asks how it went (the log says why it failed).
+    // Without glyphs the batch draws images only, from layers of one array texture, with a cheaper
+    // shader. Sends its program's compile; Check, before the first draw, asks how it went (the log
+    // says why it failed).
     explicit QuadBatch(bool glyphs);
     bool Check(Log& log);
     ~QuadBatch();
@@ -33,10 +36,13 @@ public:
     void Begin();
     // A quad of a frame description, its texture resolved (no culling: any winding does).
     void Add(const Quad& quad, unsigned texture);
+    // A quad of an image-only batch, its image a layer of the array texture Flush is given.
+    void Add(const Quad& quad, const TextureLayer& image);
     // The scene's own picture laid over a width x height screen first.
     void AddUnderlay(float width, float height, unsigned texture);
-    // Sends the vertices and draws every run with the projection; the glyph atlas serves glyph modes.
-    void Flush(const Mat4& viewProjection, unsigned glyphAtlas, bool depthTest, FrameStats& stats);
+    // Sends the vertices and draws every run with the projection. The texture is the glyph atlas, which
+    // serves glyph modes, or for an image-only batch the array of its images.
+    void Flush(const Mat4& viewProjection, unsigned texture, bool depthTest, FrameStats& stats);
     std::size_t QuadCount() const { return vertices_.size() / 4; }
 
 private:
@@ -59,7 +65,8 @@ private:
     void EnsureIndices(std::size_t quads);
 
     ShaderProgram program_;
-    int viewProj_ = -1, glyphs_ = -1;
+    bool layered_ = false;
+    int viewProj_ = -1, glyphs_ = -1, layers_ = -1;
     std::array<int, kImages> images_{-1, -1, -1, -1};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     std::size_t vboCapacity_ = 0;

@@ -16,6 +16,7 @@
 #include "render/gl/QuadBatch.h"
 #include "render/gl/RenderTarget.h"
 #include "render/gl/SceneTarget.h"
+#include "render/gl/SpriteLayers.h"
 #include "render/gl/TextureCache.h"
 
 namespace tumbler {
@@ -38,6 +39,7 @@ Renderer::Renderer(Log& log, const RendererOptions& options)
       sprites_(std::make_unique<QuadBatch>(false)),
       ui_(std::make_unique<QuadBatch>(true)),
       textures_(std::make_unique<TextureCache>()),
+      layers_(std::make_unique<SpriteLayers>()),
       atlas_(std::make_unique<GlyphAtlas>()) {
     // The glyphs are unpacked while the GL compiles; only then is it asked how the programs went, once
     // for them all (each question waits for the GL to catch up).
@@ -174,8 +176,9 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
         meshes_->Draw(MeshPhase::Backdrop, lighting, stats_);
         meshes_->Draw(MeshPhase::Blended, lighting, stats_);
         sprites_->Begin();
-        DrawQuads(*sprites_, frame.worldQuads);
-        sprites_->Flush(view.viewProjection, 0, true, stats_);
+        for (const Quad& q : frame.worldQuads)
+            sprites_->Add(q, layers_->Resolve(q.texture, stats_));
+        sprites_->Flush(view.viewProjection, layers_->Texture(), true, stats_);
     }
     if (scaled) {
         scene_->Resolve(static_cast<unsigned>(frameBuffer));
@@ -202,8 +205,10 @@ void Renderer::Draw(const FrameDescription& frame, Composite composite) {
     ui_->Flush(projection, textures_->Glyphs(), false, stats_);
     if (camera)
         meshes_->Draw(MeshPhase::Overlay, options_.lighting, stats_);
-    if (frame.view.frame % 300 == 0)
+    if (frame.view.frame % 300 == 0) {
         textures_->Sweep();
+        layers_->Sweep();
+    }
 }
 
 void Renderer::Warm(int width, int height) {
@@ -293,10 +298,11 @@ void Renderer::Prepare(World& world, int width, int height) {
     stats_ = {};
     for (const MeshDraw& m : frame_.meshes)
         meshes_->Arena().Prepare(*m.mesh, stats_);
-    for (const std::vector<Quad>* quads : {&frame_.worldQuads, &frame_.uiQuads}) {
-        for (const Quad& q : *quads)
-            textures_->Resolve(q.texture, stats_);
-    }
+    // The world's images live as layers of one texture, the interface's as textures of their own.
+    for (const Quad& q : frame_.worldQuads)
+        layers_->Resolve(q.texture, stats_);
+    for (const Quad& q : frame_.uiQuads)
+        textures_->Resolve(q.texture, stats_);
 }
 
 bool Renderer::Warmed() {

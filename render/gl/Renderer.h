@@ -30,6 +30,7 @@ class PostPass;
 class QuadBatch;
 class RenderTarget;
 class SceneTarget;
+class SpriteLayers;
 class TextureCache;
 class World;
 
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<QuadBatch> sprites_;  // images only: a cheaper shader
     std::unique_ptr<QuadBatch> ui_;
     std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteLayers> layers_;  // the world's images, for sprites_
     std::unique_ptr<GlyphAtlas> atlas_;
     std::unique_ptr<RenderTarget> offscreen_;
     std::unique_ptr<SceneTarget> scene_;

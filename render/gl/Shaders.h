@@ -122,7 +122,7 @@ flat out int v_unit;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    // The mode in the low two bits, the image's sampler above them.
+    // The mode in the low two bits, the image's sampler (or layer) above them.
     int bits = int(a_mode + 0.5);
     v_mode = bits & 3;
     v_unit = bits >> 2;
@@ -131,18 +131,24 @@ void main() {
 )";
 
 // GLYPHS 0 builds the image-only form, for the world's sprites and particles: a software rasteriser
-// pays for every branch it compiles in.
+// pays for every branch it compiles in, so its images are layers of one array texture (the sampler
+// field holds the layer) and a pixel takes one sample.
 inline constexpr std::string_view kQuadFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 flat in int v_mode;
 flat in int v_unit;
+#if GLYPHS
 uniform sampler2D u_image0;
 uniform sampler2D u_image1;
 uniform sampler2D u_image2;
 uniform sampler2D u_image3;
 uniform sampler2D u_glyphs;
+#else
+uniform mediump sampler2DArray u_layers;
+#endif
 out vec4 o_color;
+#if GLYPHS
 // One of four images, so that quads of several textures share a draw call. The sampler is the same
 // for a whole quad, so the four pixels that a texture read takes its level of detail from agree.
 vec4 Image(vec2 uv) {
@@ -151,6 +157,7 @@ vec4 Image(vec2 uv) {
     if (v_unit == 2) return texture(u_image2, uv);
     return texture(u_image3, uv);
 }
+#endif
 void main() {
 #if GLYPHS
     if (v_mode == 0) {
@@ -164,7 +171,7 @@ void main() {
         o_color = vec4(v_color.rgb, v_color.a * a);
     }
 #else
-    o_color = Image(v_uv) * v_color;
+    o_color = texture(u_layers, vec3(v_uv, float(v_unit))) * v_color;
 #endif
     if (o_color.a <= 0.002) discard;
 }

@@ -18,6 +18,8 @@ bool SameOwner(const std::weak_ptr<const Sprite>& a, const std::shared_ptr<Sprit
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
+}  // namespace
+
 std::vector<std::uint8_t> SoftDiscPixels(int size) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(size * size * 4));
     float half = static_cast<float>(size) * 0.5f;
@@ -37,8 +39,6 @@ std::vector<std::uint8_t> SoftDiscPixels(int size) {
     return px;
 }
 
-// The next smaller level of a mipmap chain: each pixel the mean of the 2 x 2 it covers (an edge row or
-// column of an odd size is read twice), rounded to nearest.
 void HalveInto(const std::vector<std::uint8_t>& src, int width, int height, std::vector<std::uint8_t>& dst) {
     const int w = std::max(1, width / 2), h = std::max(1, height / 2);
     dst.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
@@ -59,8 +59,6 @@ void HalveInto(const std::vector<std::uint8_t>& src, int width, int height, std:
         }
     }
 }
-
-}  // namespace
 
 unsigned MakeTexture(int width, int height, const std::uint8_t* rgba, bool mipmaps) {
     GLuint tex = 0;

@@ -47,5 +47,10 @@ private:
 // Makes an RGBA8 texture with linear filtering and mipmaps from top-row-first pixels.
 unsigned MakeTexture(int width, int height, const std::uint8_t* rgba, bool mipmaps);
 void UpdateTexture(unsigned texture, int width, int height, const std::uint8_t* rgba, bool mipmaps);
+// The particles' soft disc, size x size RGBA.
+std::vector<std::uint8_t> SoftDiscPixels(int size);
+// The next smaller level of a mipmap chain: each pixel the mean of the 2 x 2 it covers (an edge row or
+// column of an odd size is read twice), rounded to nearest.
+void HalveInto(const std::vector<std::uint8_t>& src, int width, int height, std::vector<std::uint8_t>& dst);
 
 }  // namespace tumbler
