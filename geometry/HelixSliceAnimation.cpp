@@ -30,13 +30,23 @@ Vec3 PassVelocity(Vec3 p) {
     return v;
 }
 
-// Four pieces' worth of one number: a frame moves the pieces four at a time, each lane doing
-// exactly the arithmetic, in the same order, that one piece alone would (so the same bits).
-using Lanes = float __attribute__((vector_size(16)));
+// Several pieces' worth of one number: a frame moves the pieces four at a time, each lane doing
+// exactly the arithmetic, in the same order, that one piece alone would (so the same bits). A target
+// without vector registers (WebAssembly without its SIMD extension, which the page does not ask of a
+// browser) would only spell every lane out in scalar code, several kilobytes the page downloads for
+// nothing: there a lane is one piece.
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+constexpr std::size_t kLanes = 1;
+#else
 constexpr std::size_t kLanes = 4;
+#endif
+using Lanes = float __attribute__((vector_size(sizeof(float) * kLanes)));
 
 Lanes Splat(float a) {
-    return Lanes{a, a, a, a};
+    Lanes lanes;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        lanes[l] = a;
+    return lanes;
 }
 
 struct LaneQuat {
@@ -71,7 +81,9 @@ void HelixSlice::MovePieces(std::span<const MovingPiece> pieces, const Mat4& toS
     for (std::size_t l = 0; l < kLanes; ++l)
         at[l] = pieces[l < count ? l : 0].index;
     // Mostly four pieces one after the other: their numbers are read and written at once.
-    const bool run = count == kLanes && at[1] == at[0] + 1 && at[2] == at[0] + 2 && at[3] == at[0] + 3;
+    bool run = count == kLanes;
+    for (std::size_t l = 1; l < kLanes; ++l)
+        run = run && at[l] == at[0] + l;
     const std::size_t rowLength = m_animChildren.size();
     auto load = [&](std::size_t row) {
         const float* from = m_animState.data() + row * rowLength;
