@@ -53,17 +53,19 @@ mkdirSync(join(out, 'icons'), { recursive: true });
 copyFileSync(process.argv.includes('--wasm') ? option('--wasm') : join(app, 'tumbler.wasm'), join(out, 'tumbler.wasm'));
 writeFileSync(join(out, 'tumbler.js'), await minified(readFileSync(join(app, 'tumbler.js'), 'utf8')));
 for (const f of ['index.html', 'manifest.webmanifest']) copyFileSync(join(page, f), join(out, f));
-for (const size of [192, 512]) {
+for (const size of [48, 192, 512]) {
   writeFileSync(join(out, 'icons', `icon-${size}.png`), encodePng(size, size, drawIcon(size)));
 }
 writeFileSync(join(out, 'icons', 'icon-maskable-512.png'), encodePng(512, 512, drawIcon(512, { maskable: true })));
 
 // What the offline copy keeps: what the game needs to start and play. './' is the page as the
-// manifest's start address names it (index.html under another name: kept once, not twice); the large
-// icons are for installing, which the browser fetches itself, and would only add to a first visit.
-const files = ['./', 'tumbler.js', 'tumbler.wasm', 'manifest.webmanifest', 'icons/icon-192.png'];
+// manifest's start address names it (index.html under another name: kept once, not twice); the tab's
+// icon is the small one (a tab shows 16 to 32 pixels, 48 covers a pixel ratio of 3); the large icons
+// are for installing, which the browser fetches itself, and would only add to a first visit.
+const files = ['./', 'tumbler.js', 'tumbler.wasm', 'manifest.webmanifest', 'icons/icon-48.png'];
 const hash = createHash('sha256');
-for (const f of [...files.slice(1), 'index.html', 'icons/icon-512.png', 'icons/icon-maskable-512.png']) {
+for (const f of [...files.slice(1), 'index.html', 'icons/icon-192.png', 'icons/icon-512.png',
+  'icons/icon-maskable-512.png']) {
   hash.update(f).update(readFileSync(join(out, f)));
 }
 const worker = readFileSync(join(page, 'sw.js'), 'utf8')
