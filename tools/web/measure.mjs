@@ -5,7 +5,8 @@
 // For each site (several are measured turn about, so a loaded machine weighs on each alike):
 //   cold   a fresh browser profile (no cache, no service worker, no storage): the first visit
 //   warm   the same profile again, the page coming from the service worker's copy
-// and, for each load: the first drawn frame and the moment the game is playable (the ball moves), in
+// and, for each load: the first drawn frame, when it is on screen (the next frame the browser begins)
+// and the moment the game is playable (the ball moves), in
 // ms after navigation, the longest main-thread task until then, and on a first visit how long its first
 // touch waits for the frame that answers it. A first visit's bytes are every
 // byte the server sent (headers and the service worker's copy included), once with brotli offered and
@@ -58,7 +59,7 @@ function parseArgs(argv) {
 // Runs in the page before its own scripts: notes long tasks and, every animation frame, whether the
 // ball has moved since the frame before.
 function probe() {
-  const found = { longTasks: [], playable: null };
+  const found = { longTasks: [], playable: null, shown: null };
   window.__measure = found;
   try {
     new PerformanceObserver((list) => {
@@ -66,9 +67,13 @@ function probe() {
     }).observe({ type: 'longtask', buffered: true });
   } catch {}
   let lastY = null;
-  const tick = () => {
+  const tick = (frameStart) => {
     const d = window.tumblerDebug;
     const s = d && d.ready() ? d.state() : null;
+    // On screen: the browser begins no frame before it has handed over the one before (a page whose
+    // frame waits on the GPU waits there), so the first frame begun after the first drawn one.
+    const drawn = d ? d.firstFrameTime() : null;
+    if (found.shown === null && drawn !== null && frameStart > drawn) found.shown = performance.now();
     if (s && s.framesDrawn > 0) {
       if (lastY !== null && s.ballY !== lastY) {
         found.playable = performance.now();
@@ -110,6 +115,7 @@ async function load(page, url) {
     const before = m.longTasks.filter(([start]) => start < m.playable);
     return {
       first,
+      shown: m.shown,
       playable: m.playable,
       longest: before.reduce((a, [, d]) => Math.max(a, d), 0),
       // The task that draws the first frame is where start-up work lands; its length as the browser saw it.
@@ -224,6 +230,8 @@ async function main() {
   const rows = [
     ['first frame, cold (ms)', (r) => pair(stats(r.cold.map((x) => x.first)))],
     ['first frame, warm (ms)', (r) => pair(stats(r.warm.map((x) => x.first)))],
+    ['first frame on screen (the next frame begun), cold (ms)', (r) => pair(stats(r.cold.map((x) => x.shown)))],
+    ['first frame on screen, warm (ms)', (r) => pair(stats(r.warm.map((x) => x.shown)))],
     ['playable (the ball moves), cold (ms)', (r) => pair(stats(r.cold.map((x) => x.playable)))],
     ['playable, warm (ms)', (r) => pair(stats(r.warm.map((x) => x.playable)))],
     ['longest main-thread task until playable, cold (ms)', (r) => pair(stats(r.cold.map((x) => x.longest)))],
