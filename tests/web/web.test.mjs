@@ -124,8 +124,18 @@ test('the page loads and draws the backdrop gradient', async () => {
     const samples = await page.evaluate(() => window.tumblerDebug.sample());
     assert.ok(Array.isArray(samples) && samples.length > 0, 'the canvas can be read back');
     // The screen's edges show the backdrop: the same colour left and right at each height, and a
-    // different one at the top than further down.
-    const left = column(samples, 0.02), right = column(samples, 0.98);
+    // different one at the top than further down. The pale flakes drift over it, so each point is
+    // the darkest of three readings a little apart: what stays is the backdrop.
+    const later = [];
+    for (let i = 0; i < 2; i++) {
+      await page.waitForTimeout(250);
+      later.push(await page.evaluate(() => window.tumblerDebug.sample()));
+    }
+    const steady = (fx) => {
+      const all = [samples, ...later].map((s) => column(s, fx));
+      return all[0].map((c, i) => c.map((v, ch) => Math.min(...all.map((a) => a[i][ch]))));
+    };
+    const left = steady(0.02), right = steady(0.98);
     const distance = (a, b) => Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]);
     left.forEach((c, i) => assert.ok(distance(c, right[i]) <= 12, `row ${i}: ${c} on the left, ${right[i]} on the right`));
     assert.ok(left.some((c) => c[0] + c[1] + c[2] > 60), `the backdrop is not black: ${JSON.stringify(left)}`);
