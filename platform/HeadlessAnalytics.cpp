@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/DecimalNumber.h"
+#include "platform/JsonText.h"
 #include "platform/LocalClock.h"
 #include "platform/SafeFile.h"
 #include "platform/Storage.h"
@@ -21,41 +22,8 @@ namespace tumbler {
 namespace {
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    static const char* hex = "0123456789abcdef";
     out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
+    AppendJsonEscaped(out, text);
     out += '"';
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/DecimalNumber.h"
+#include "platform/JsonText.h"
 
 namespace tumbler {
 
@@ -424,40 +425,7 @@ void AppendQuoted(std::string& out, std::string_view s, bool cut) {
         }
     }
     out += '"';
-    for (char ch : whole) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += ch;
-                }
-        }
-    }
+    AppendJsonEscaped(out, whole);
     if (whole.size() != s.size())
         out += "\xEF\xBF\xBD";
     out += '"';
