@@ -29,6 +29,17 @@ struct SlabRay {
 
 namespace {
 
+// Widens the box lo..hi to hold a..b; the first box of a group sets it.
+void Include(Vec3& lo, Vec3& hi, const Vec3& a, const Vec3& b, bool first) {
+    if (first) {
+        lo = a;
+        hi = b;
+        return;
+    }
+    lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+    hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+}
+
 // Barycentric slack, so a ray down the seam between two triangles (or two bits of a ring whose
 // vertices went through different transforms) cannot slip through both.
 constexpr float kEdgeSlack = 1e-5f;
@@ -335,13 +346,7 @@ bool Physics::RefreshBoxes(Group& g) const {
             const Mat4 local = Mat4::TRS(node.LocalPosition(), node.LocalRotation(), node.LocalScale());
             WorldBox(local, mesh->LocalBounds(), l.center, l.extents);
             const Vec3 a = l.center - l.extents, b = l.center + l.extents;
-            if (!g.castable) {
-                lo = a;
-                hi = b;
-            } else {
-                lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
-                hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
-            }
+            Include(lo, hi, a, b, !g.castable);
             g.castable = true;
         }
         if (!shared)
@@ -411,13 +416,7 @@ bool Physics::CoarseReach(Group& g, const SlabRay& worldRay, float limit) const 
             const SceneNode& node = c.Node();
             const Vec3 p = node.LocalPosition();
             const Vec3 a{p.x - r, p.y - r, p.z - r}, b{p.x + r, p.y + r, p.z + r};
-            if (!g.coarseCastable) {
-                lo = a;
-                hi = b;
-            } else {
-                lo = {std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
-                hi = {std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
-            }
+            Include(lo, hi, a, b, !g.coarseCastable);
             g.coarseCastable = true;
         }
         if (g.coarseCastable) {
