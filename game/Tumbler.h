@@ -151,6 +151,8 @@ private:
     void NextZone();
     float MusicPitch() const;
     Routine FadeRoutine(SceneNode* toFade, float delay, float duration, float alphaValue);
+    // A fade that replaces the one running under handle: the last fade asked for is the one kept.
+    void RestartFade(RoutineHandle& handle, SceneNode* toFade, float delay, float duration, float alphaValue);
     Routine ComboRoutine(bool value);
     void ReserveRoutines();
 
@@ -199,6 +201,9 @@ private:
     std::int32_t m_bestBeforeGame = 0;
     std::int32_t m_currentColorIndex = 0;
     RoutineHandle m_gameOverRoutine;
+    // The score card's dim and its label each fade under one routine at a time.
+    RoutineHandle m_scoreCardFade;
+    RoutineHandle m_scoreLabelFade;
 };
 
 }  // namespace tumbler

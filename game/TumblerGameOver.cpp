@@ -127,8 +127,8 @@ void Tumbler::ShowScoreCard() {
         "<size=34>GAME OVER\n<size=120>" + std::to_string(m_points) + "\n<size=44>" +
         (newBest ? std::string("NEW BEST!") : "BEST " + std::to_string(m_bestBeforeGame)));
     m_gameOverLabel->color = (newBest ? kNewBestColor : ColorF::White()).WithAlpha(0.0f);
-    StartRoutine(FadeRoutine(m_gameOverScreen, 0.0f, 0.3f, kScoreCardDim));
-    StartRoutine(FadeRoutine(&m_gameOverLabel->Node(), 0.0f, 0.3f, 1.0f));
+    RestartFade(m_scoreCardFade, m_gameOverScreen, 0.0f, 0.3f, kScoreCardDim);
+    RestartFade(m_scoreLabelFade, &m_gameOverLabel->Node(), 0.0f, 0.3f, 1.0f);
 }
 
 void Tumbler::SendGameOverEvent() {

@@ -77,9 +77,9 @@ void Tumbler::StartNewGame() {
     EasySaveData::SetIntValue("gameFirstComboLength", 0, false);
 
     if (m_gameOverScreen != nullptr)
-        StartRoutine(FadeRoutine(m_gameOverScreen, 0.25f, 0.25f, 0.0f));
+        RestartFade(m_scoreCardFade, m_gameOverScreen, 0.25f, 0.25f, 0.0f);
     if (m_gameOverLabel != nullptr)
-        StartRoutine(FadeRoutine(&m_gameOverLabel->Node(), 0.0f, 0.25f, 0.0f));
+        RestartFade(m_scoreLabelFade, &m_gameOverLabel->Node(), 0.0f, 0.25f, 0.0f);
     SetPoints(0);
     AddPoints(0);
     m_highscore = EasySaveData::GetIntValue("highscore", 0);
@@ -241,6 +241,14 @@ Routine Tumbler::ComboRoutine(bool value) {
     }
     EasyGameCamera::FadeIn(kComboFade);
     co_await WaitFrame{};
+}
+
+void Tumbler::RestartFade(RoutineHandle& handle, SceneNode* toFade, float delay, float duration,
+                          float alphaValue) {
+    // Two fades on one node would each write it every frame, and the one that ends last would win
+    // whatever was asked last: a card faded in after the next game's fade out stays on screen.
+    StopRoutine(handle);
+    handle = StartRoutine(FadeRoutine(toFade, delay, duration, alphaValue));
 }
 
 // Fades one interface node's image (or, without one, its label) to alphaValue on real time.

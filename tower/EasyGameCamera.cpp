@@ -1,5 +1,6 @@
 #include "tower/EasyGameCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/SceneNode.h"
@@ -68,17 +69,24 @@ void EasyGameCamera::Shake(Vec3 strength, Vec3 frequency, float duration) {
 }
 
 void EasyGameCamera::FadeOut(float duration) {
-    EasyGameCamera* const self = Instance();
-    // With reduced motion the overlay never flashes: it stays clear.
-    if (self != nullptr && !look::IsOn(self->GetWorld(), look::kReducedMotion))
-        self->StartRoutine(self->FadeRoutine(duration, false));
+    if (EasyGameCamera* const self = Instance())
+        self->StartFade(duration, false);
 }
 
 void EasyGameCamera::FadeIn(float duration) {
-    EasyGameCamera* const self = Instance();
+    if (EasyGameCamera* const self = Instance())
+        self->StartFade(duration, true);
+}
+
+void EasyGameCamera::StartFade(float duration, bool fadeIn) {
     // With reduced motion the overlay never flashes: it stays clear.
-    if (self != nullptr && !look::IsOn(self->GetWorld(), look::kReducedMotion))
-        self->StartRoutine(self->FadeRoutine(duration, true));
+    if (duration <= 0.0f || look::IsOn(GetWorld(), look::kReducedMotion))
+        return;
+    // The newest fade owns the overlay. A frame longer than a fade starts the fade in behind a fade
+    // out that has not yet had its last step; left running, that step would paint the overlay white
+    // after the fade in had cleared it, and nothing would clear it again.
+    StopRoutine(m_fadeRoutine);
+    m_fadeRoutine = StartRoutine(FadeRoutine(duration, fadeIn));
 }
 
 void EasyGameCamera::LateUpdate() {
@@ -106,7 +114,9 @@ Routine EasyGameCamera::TimedShake(Vec3 strength, Vec3 frequency, float duration
     float timer = 0.0f;
     while (timer < duration) {
         timer += clock.DeltaTime();
-        const float fadeOut = std::cos(timer / duration * kPi * 0.5f);
+        // Past its duration (a frame longer than what was left of it) the shake has faded to nothing:
+        // the cosine must not swing back below zero to a full-strength offset.
+        const float fadeOut = std::cos(std::min(timer / duration, 1.0f) * kPi * 0.5f);
         PlaceCamera(SineOffset(strength, frequency, static_cast<double>(timer)) * fadeOut);
         co_await WaitFrame{};
     }

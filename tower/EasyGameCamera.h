@@ -50,6 +50,7 @@ public:
 
 private:
     Routine TimedShake(Vec3 strength, Vec3 frequency, float duration);
+    void StartFade(float duration, bool fadeIn);
     Routine FadeRoutine(float duration, bool fadeIn);
     // The shake offset goes on the camera's node; never on the rig's own, which the follow moves.
     void PlaceCamera(Vec3 offset);
@@ -59,6 +60,7 @@ private:
     bool m_blockContinuesShake = false;
     // Timed shakes may overlap; the continuous shake stays blocked until the last one ends.
     std::int32_t m_timedShakes = 0;
+    RoutineHandle m_fadeRoutine;
 
     InstanceSlot<EasyGameCamera>* m_slot = nullptr;  // this rig's world's; the world outlives it
 };

@@ -9,6 +9,7 @@
 
 #include "platform/Camera.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Routine.h"
 #include "platform/World.h"
 #include "platform/ui/Image.h"
 #include "support/Approx.h"
@@ -139,6 +140,49 @@ TEST_F(GameCamera, AShortFadeOutAndInFlashesWhiteAndEndsFullyClear) {
     EXPECT_EQ(fade->color, (ColorF{1.0f, 1.0f, 1.0f, 0.25f}));
     Frames(5);
     EXPECT_EQ(fade->color, transparentWhite);
+}
+
+// The game's flash around a change of look: a fade out started by the ball's physics step (whose
+// delta is the fixed step's), then, from a routine 0.05 s later, the fade in.
+class FlashAroundTheLook : public Component {
+public:
+    bool armed = false;
+    void FixedUpdate() override {
+        if (!armed)
+            return;
+        armed = false;
+        StartRoutine(Flash());
+    }
+
+private:
+    Routine Flash() {
+        EasyGameCamera::FadeOut(0.05f);
+        co_await WaitSeconds{0.05f};
+        EasyGameCamera::FadeIn(0.05f);
+    }
+};
+
+// A phone under load: frames as long as the whole fade or longer, up to the clock's clamp. The fade in
+// starts while the fade out still has its last step to run; the overlay must end clear anyway.
+TEST_F(GameCamera, AFadeInStartedBehindAnUnfinishedFadeOutEndsClearAtAnyFrameLength) {
+    const ColorF transparentWhite{1.0f, 1.0f, 1.0f, 0.0f};
+    FlashAroundTheLook& flash = world.CreateNode("Flash").AddComponent<FlashAroundTheLook>();
+    for (const float frame : {1.0f / 60.0f, 0.05f, 1.0f / 15.0f, 0.1f, 1.0f / 3.0f}) {
+        SCOPED_TRACE(frame);
+        flash.armed = true;
+        for (int i = 0; i < 8; ++i)
+            world.Step(frame);
+        EXPECT_FALSE(flash.armed);
+        EXPECT_EQ(fade->color, transparentWhite);
+    }
+}
+
+TEST_F(GameCamera, ATimedShakeOverrunByALongFrameEndsWithoutAnOffset) {
+    // Frames of 0.3 s against a shake of 0.25 s: the one step it gets lands past its end, where the
+    // fall-off must be zero, not the cosine swung back to a full-strength offset.
+    world.Step(0.3f);
+    EasyGameCamera::Shake({1.0f, 1.0f, 1.0f}, {10.0f, 10.0f, 10.0f}, 0.25f);
+    EXPECT_LT(Offset().Length(), 1e-5f);
 }
 
 TEST_F(GameCamera, WithReducedMotionNothingShakesAndNothingFlashes) {
