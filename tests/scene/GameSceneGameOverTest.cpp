@@ -1,10 +1,11 @@
 // An obstacle under a smash on the real scene: the continue offer, the continue, the second failure
 // and the end-of-game sequence that starts the next game by itself.
 
-#include "GameSceneWorld.h"
+#include "game/EasyUI.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {
@@ -124,6 +125,18 @@ TEST_F(GameSceneGameOver, TheEndOfAGameShowsAScoreCardUntilTheNextGame) {
             break;
         ScoreTwoOverObstacles();  // the same two points again in the next game
     }
+}
+
+// A restart from the pause menu while the card is still fading in: the new game's fade out is the
+// one asked last, so the card goes, however the two fades' ends fall.
+TEST_F(GameSceneGameOver, ARestartWhileTheScoreCardFadesInLeavesNoCard) {
+    const TextLabel& card = *w.game->m_gameOverLabel;
+    ASSERT_TRUE(Fail());
+    w.game->GameOver(false);
+    ASSERT_TRUE(w.FramesUntil([&] { return card.color.a > 0.0f; }, 120));
+    EasyUI::ButtonPressed("ButtonPauseRestart");
+    w.Seconds(1.0f);
+    EXPECT_EQ(card.color.a, 0.0f);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {

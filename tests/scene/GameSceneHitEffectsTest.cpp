@@ -2,11 +2,11 @@
 // fatal hit, and at a new zone a flash that covers the colours' cut with the zone's banner. Reduced
 // motion keeps the banner and the punch and leaves out the full-screen flashes.
 
-#include "GameSceneWorld.h"
 #include "platform/SpriteDisplay.h"
 #include "platform/ui/Image.h"
 #include "scene/BallTrail.h"
 #include "scene/HitEffects.h"
+#include "support/GameSceneWorld.h"
 #include "tower/LookSettings.h"
 
 namespace tumbler::test {

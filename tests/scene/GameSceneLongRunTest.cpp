@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {

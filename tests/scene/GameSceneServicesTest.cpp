@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "GameSceneWorld.h"
 #include "game/ShellAssembly.h"
 #include "platform/Notifications.h"
 #include "shell/EasyNotifications.h"
 #include "shell/EasyStats.h"
 #include "shell/SaveStreamCodec.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "GameSceneWorld.h"
 #include "platform/Screen.h"
 #include "platform/ui/Toggle.h"
 #include "shell/EasySaveData.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {

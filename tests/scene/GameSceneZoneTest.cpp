@@ -1,6 +1,6 @@
 // A hundred cleared slices on the real scene: the next zone's faster music and its colours.
 
-#include "GameSceneWorld.h"
+#include "support/GameSceneWorld.h"
 
 namespace tumbler::test {
 namespace {
