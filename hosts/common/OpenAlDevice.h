@@ -58,6 +58,11 @@ private:
     void AttachClip(const AudioSource& source, unsigned al);
     void ApplyPitch(const AudioSource& source, unsigned al);
     void StartAt(const AudioSource& source, unsigned al);
+    void SeekTo(const AudioSource& source, unsigned al);
+    // Whether OpenAL holds the source's clip (a streamed one is read whole).
+    bool HoldsClip(const AudioSource& source) const;
+    // The engine's time as an offset OpenAL takes; false for a source at the end of its clip.
+    bool OffsetOf(const AudioSource& source, float& offset) const;
     unsigned MakeBuffer(const std::shared_ptr<const AudioClip>& clip,
                         const std::vector<std::int16_t>& samples);
     void ReadPending();

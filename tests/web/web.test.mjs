@@ -1,7 +1,7 @@
 // The web build in headless Chromium, served as a phone would get it: it loads and draws its
 // backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the page,
 // the bars beside a portrait column too), sound starts with that touch and stops while the page is
-// hidden, hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
+// hidden, every clip plays (the fever loop through a fever), hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
 // the game plays without IndexedDB, with it refused and with it full (and says so once), the page
 // starts again with the network gone after a first visit, a lost WebGL context comes back, the
 // maskable icon keeps to its safe zone, and the privacy policy opens apart from the game. The page's
@@ -218,19 +218,19 @@ test('sound starts with the first touch, and the game rests silent while the pag
       await new Promise((r) => setTimeout(r, 100));
     }
     // No audio context before a touch: making one costs the start, and it could not play anyway.
-    const before = await quiet('window.tumblerDebug.audio()');
+    const before = await quiet('window.tumblerDebug.audio().contexts');
     assert.deepEqual(before, [], `no audio context before a touch: ${before}`);
     assert.equal(await quiet('window.tumblerDebug.state().audioOpen'), false);
     await page.touchscreen.tap(195, 422);
     await page.waitForFunction(() => {
-      const a = window.tumblerDebug.audio();
+      const a = window.tumblerDebug.audio().contexts;
       return a.length > 0 && a.every((s) => s === 'running');
     }, null, WAIT);
     assert.equal((await state(page)).audioOpen, true);
 
     await setHidden(page, true);
     await page.waitForFunction(() => window.tumblerDebug.state().hidden &&
-                               window.tumblerDebug.audio().every((s) => s === 'suspended'), null, WAIT);
+                               window.tumblerDebug.audio().contexts.every((s) => s === 'suspended'), null, WAIT);
     const away = await state(page);
     await page.waitForTimeout(500);
     const later = await state(page);
@@ -241,8 +241,65 @@ test('sound starts with the first touch, and the game rests silent while the pag
     await setHidden(page, false);
     await page.waitForFunction((n) => {
       const s = window.tumblerDebug.state();
-      return !s.hidden && s.framesDrawn > n + 2 && window.tumblerDebug.audio().every((a) => a === 'running');
+      return !s.hidden && s.framesDrawn > n + 2 && window.tumblerDebug.audio().contexts.every((a) => a === 'running');
     }, away.framesDrawn, WAIT);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+const FEVER_LOOP = 'Modern-Digital-Dubstep-15-Sec-Mix';
+const MUSIC = 'Groovy-Dubstep-Music';
+
+// A source of the page's sound as the engine has it and as OpenAL plays it (`al`).
+const sound = (page, name) =>
+  page.evaluate((n) => window.tumblerDebug.audio().sources.find((s) => s.node === n) || null, name);
+
+test('every clip plays on the page: the music from the first touch, the fever loop through a fever', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  const context = await phone();
+  try {
+    const page = await context.newPage();
+    const lines = [];
+    const errors = watch(page, lines);
+    await page.goto(server.url + '?seed=1');
+    await waitForGame(page, 's.levelReady && s.inProgress');
+    await page.touchscreen.tap(195, 422);
+    // Held, the ball smashes down the tower and its fever comes within a few seconds.
+    await page.mouse.move(195, 422);
+    await page.mouse.down();
+    await page.waitForFunction(() => window.tumblerDebug.state().fever, null, WAIT);
+    // A streamed clip is read a slice a frame: the loop starts once it is whole, within the fever.
+    await page.waitForFunction((n) => {
+      const loop = window.tumblerDebug.audio().sources.find((s) => s.node === n);
+      return !window.tumblerDebug.state().fever || (loop && loop.al && loop.al.playing);
+    }, FEVER_LOOP, WAIT);
+    const loop = await sound(page, FEVER_LOOP);
+    assert.ok(loop.al.exists && loop.al.hasClip && loop.al.playing && loop.al.looping,
+              `the fever loop plays in OpenAL while the fever lasts: ${JSON.stringify(loop)}`);
+    const music = await sound(page, MUSIC);
+    assert.ok(music.al.exists && music.al.hasClip && music.al.playing, `the game's music plays: ${JSON.stringify(music)}`);
+    // Heard, not only started: the loop's place in its clip moves on with the audio context's clock.
+    await page.waitForTimeout(400);
+    const later = await sound(page, FEVER_LOOP);
+    assert.ok(later.al.playing && later.al.offset !== loop.al.offset,
+              `the loop moves on: ${loop.al.offset} s, then ${later.al.offset} s`);
+    await page.mouse.up();
+    // When the fever ends the loop stops in OpenAL too.
+    await page.waitForFunction((n) => {
+      const loop = window.tumblerDebug.audio().sources.find((s) => s.node === n);
+      return !window.tumblerDebug.state().fever && !loop.playing && !loop.al.playing;
+    }, FEVER_LOOP, WAIT);
+
+    const audio = await page.evaluate(() => window.tumblerDebug.audio());
+    assert.equal(audio.pendingClips, 0, 'every streamed clip was read whole');
+    const missing = audio.sources.filter((s) => !s.al || !s.al.exists || !s.al.hasClip).map((s) => s.node);
+    assert.deepEqual(missing, [], 'every source has its OpenAL source and its clip');
+    assert.ok(audio.sources.length >= 9, `the effects and both tracks: ${audio.sources.map((s) => s.node)}`);
+    const refused = lines.filter(([, text]) => text.startsWith('Audio:'));
+    assert.deepEqual(refused, [], 'the sound device refused nothing');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
