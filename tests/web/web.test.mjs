@@ -1,7 +1,8 @@
 // The web build in headless Chromium, served as a phone would get it: it loads and draws its
 // backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the page,
 // the bars beside a portrait column too), sound starts with that touch and stops while the page is
-// hidden, every clip plays (the fever loop through a fever), hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
+// hidden, every clip plays (the fever loop through a fever), a fever with the CPU slowed to frames of
+// 100 ms and more keeps the game's picture (its replay too), hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
 // the game plays without IndexedDB, with it refused and with it full (and says so once), the page
 // starts again with the network gone after a first visit, a lost WebGL context comes back, the
 // maskable icon keeps to its safe zone, and the privacy policy opens apart from the game. The page's
@@ -250,6 +251,29 @@ test('sound starts with the first touch, and the game rests silent while the pag
   }
 });
 
+// Holds the finger from the first touch until the fever comes. Where the ball lands depends on the
+// page's pace, so a game that meets an obstacle first is played again after a reload.
+async function holdToFever(page, cdp = null, rate = 1) {
+  for (let attempt = 1; attempt <= 6; attempt++) {
+    if (attempt > 1) {
+      await page.mouse.up();
+      await cdp?.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      await page.reload();
+      await waitForGame(page, 's.levelReady && s.inProgress');
+      await cdp?.send('Emulation.setCPUThrottlingRate', { rate });
+    }
+    await page.touchscreen.tap(195, 422);
+    await page.mouse.move(195, 422);
+    await page.mouse.down();
+    await page.waitForFunction(() => {
+      const s = window.tumblerDebug.state();
+      return s.fever || s.over;
+    }, null, { timeout: 90000 });
+    if ((await state(page)).fever) return attempt;
+  }
+  assert.fail('six games met an obstacle before their fever');
+}
+
 const FEVER_LOOP = 'Modern-Digital-Dubstep-15-Sec-Mix';
 const MUSIC = 'Groovy-Dubstep-Music';
 
@@ -266,11 +290,8 @@ test('every clip plays on the page: the music from the first touch, the fever lo
     const errors = watch(page, lines);
     await page.goto(server.url + '?seed=1');
     await waitForGame(page, 's.levelReady && s.inProgress');
-    await page.touchscreen.tap(195, 422);
     // Held, the ball smashes down the tower and its fever comes within a few seconds.
-    await page.mouse.move(195, 422);
-    await page.mouse.down();
-    await page.waitForFunction(() => window.tumblerDebug.state().fever, null, WAIT);
+    await holdToFever(page);
     // A streamed clip is read a slice a frame: the loop starts once it is whole, within the fever.
     await page.waitForFunction((n) => {
       const loop = window.tumblerDebug.audio().sources.find((s) => s.node === n);
@@ -300,6 +321,88 @@ test('every clip plays on the page: the music from the first touch, the fever lo
     assert.ok(audio.sources.length >= 9, `the effects and both tracks: ${audio.sources.map((s) => s.node)}`);
     const refused = lines.filter(([, text]) => text.startsWith('Audio:'));
     assert.deepEqual(refused, [], 'the sound device refused nothing');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+// The canvas shows the game, never one flat colour: the grid's points spread over many colours, and
+// few of them are white.
+function assertGamePicture(samples, when) {
+  assert.ok(Array.isArray(samples) && samples.length > 0, `${when}: the canvas can be read back`);
+  const colours = new Set(samples.map((p) => p.slice(2, 5).join(',')));
+  const white = samples.filter((p) => p[2] >= 235 && p[3] >= 235 && p[4] >= 235).length;
+  const ok = colours.size >= 8 && white <= samples.length / 4;
+  const say = `${when}: ${colours.size} colours, ${white} of ${samples.length} points white, ` +
+              `the middle column ${JSON.stringify(column(samples, 0.5))}`;
+  assert.ok(ok, say);
+}
+
+// Chromium's CPU throttling, raised until the game's own clock says its frames take 100 ms or more
+// (a slow phone's main thread) once the scene's render scale has come down to what the frames allow;
+// how fast this machine is decides the rate, never a wall clock.
+async function slowDown(page, cdp) {
+  for (let rate = 6; ; rate *= 2) {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await waitGameTime(page, 2.5);
+    const a = await state(page);
+    await page.waitForFunction((f) => window.tumblerDebug.state().frame >= f + 6, a.frame, { timeout: 60000 });
+    const b = await state(page);
+    const step = (b.t - a.t) / (b.frame - a.frame);
+    if (step >= 0.1 || rate >= 48) return { rate, step };
+  }
+}
+
+// Waits for `seconds` more of the game's time (and a few frames).
+async function waitGameTime(page, seconds) {
+  const from = await state(page);
+  await page.waitForFunction(([t, f]) => {
+    const s = window.tumblerDebug.state();
+    return s.t >= t && s.framesDrawn >= f;
+  }, [from.t + seconds, from.framesDrawn + 4], { timeout: 60000 });
+}
+
+test('on a phone with its CPU slowed to frames of 100 ms and more, a fever and its replay keep the picture', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  const context = await phone(3);
+  try {
+    const page = await context.newPage();
+    const errors = watch(page);
+    await page.goto(server.url + '?seed=1');
+    await waitForGame(page, 's.levelReady && s.inProgress');
+    const cdp = await context.newCDPSession(page);
+    const slow = await slowDown(page, cdp);
+    assert.ok(slow.step >= 0.1, `frames of ${(slow.step * 1000).toFixed(0)} ms at ${slow.rate}x`);
+
+    const games = await holdToFever(page, cdp, slow.rate);
+    const feverOn = await state(page);
+    // The fever's look, once its flash is over.
+    await waitGameTime(page, 0.6);
+    if ((await state(page)).fever) assertGamePicture(await page.evaluate(() => window.tumblerDebug.sample()), 'in the fever');
+    await page.waitForFunction(() => !window.tumblerDebug.state().fever, null, { timeout: 90000 });
+    await page.mouse.up();
+    // Play goes on after the fever: the picture is the game's, reading after reading.
+    for (let i = 1; i <= 2; i++) {
+      await waitGameTime(page, 0.6);
+      assertGamePicture(await page.evaluate(() => window.tumblerDebug.sample()), `reading ${i} after the fever`);
+    }
+    const played = await state(page);
+    console.log(`figure: CPU slowed ${slow.rate}x: frames of ${(slow.step * 1000).toFixed(0)} ms before the game, ` +
+                `${((played.t - feverOn.t) / (played.frame - feverOn.frame) * 1000).toFixed(0)} ms from the fever on ` +
+                `(game ${games}, ${played.points} points)`);
+
+    // The same game as a replay steps the same slow frames and ends on the game's picture too.
+    const link = await page.evaluate(() => window.tumblerDebug.replayLink());
+    assert.ok(link.includes('#replay='), link);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await page.goto(link);
+    await page.waitForFunction(() => window.tumblerDebug.replay && window.tumblerDebug.replay()?.playing, null, WAIT);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: slow.rate });
+    await page.waitForFunction(() => window.tumblerDebug.replay().done, null, { timeout: 180000 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    assertGamePicture(await page.evaluate(() => window.tumblerDebug.sample()), 'at the end of its replay');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
