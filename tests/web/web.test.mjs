@@ -2,8 +2,8 @@
 // backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the page,
 // the bars beside a portrait column too), sound starts with that touch and stops while the page is
 // hidden, every clip plays (the fever loop through a fever), a fever with the CPU slowed to frames of
-// 100 ms and more keeps the game's picture (its replay too), hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
-// the game plays without IndexedDB, with it refused and with it full (and says so once), the page
+// 100 ms and more keeps the game's picture (its replay too), hidden or blurred the game pauses on its
+// pause menu, the sound switch outlives a reload, the game plays without IndexedDB, with it refused and with it full (and says so once), the page
 // starts again with the network gone after a first visit, a lost WebGL context comes back, the
 // maskable icon keeps to its safe zone, and the privacy policy opens apart from the game. The page's
 // debug hook (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer size,
