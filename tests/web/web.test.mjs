@@ -1,13 +1,14 @@
 // The web build in headless Chromium, served as a phone would get it: it loads and draws its
-// backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the page,
-// the bars beside a portrait column too), sound starts with that touch and stops while the page is
-// hidden, every clip plays (the fever loop through a fever), a fever with the CPU slowed to frames of
-// 100 ms and more keeps the game's picture (its replay too), hidden or blurred the game pauses on its
-// pause menu, the sound switch outlives a reload, the game plays without IndexedDB, with it refused and with it full (and says so once), the page
-// starts again with the network gone after a first visit, a lost WebGL context comes back, the
-// maskable icon keeps to its safe zone, and the privacy policy opens apart from the game. The page's
-// debug hook (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer size,
-// heap) are printed, never compared with a clock. Playwright starts Chromium on a fresh profile.
+// backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the
+// page, the bars beside a portrait column too), sound starts with that touch and stops while the
+// page is hidden, every clip plays (the fever loop through a fever), a fever with the CPU slowed to
+// frames of 100 ms and more keeps the game's picture (its replay too), hidden or blurred the game
+// pauses on its pause menu, the sound switch outlives a reload, the game plays without IndexedDB,
+// with it refused and with it full (and says so once), the page starts again with the network gone
+// after a first visit, a lost WebGL context comes back, the maskable icon keeps to its safe zone,
+// and the privacy policy opens apart from the game. The page's debug hook (window.tumblerDebug)
+// reads what the game shows. Figures (first frame, transfer size, heap) are printed, never compared
+// with a clock. Playwright starts Chromium on a fresh profile.
 //
 // TUMBLER_WEB_SITE: the assembled site; TUMBLER_WEB_DEPS: the folder where npm installed this
 // folder's package.json; TUMBLER_CHROMIUM: the browser, else `chromium` on PATH.
