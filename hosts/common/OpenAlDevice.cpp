@@ -117,6 +117,9 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
 unsigned OpenAlDevice::MakeBuffer(const std::shared_ptr<const AudioClip>& clip,
                                   const std::vector<std::int16_t>& samples) {
     ALuint buffer = 0;
+    // OpenAL keeps one error until it is asked for: asked first, a refused earlier call is not read
+    // as this clip's.
+    alGetError();
     alGenBuffers(1, &buffer);
     alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * 2),
                  clip->SampleRate());
@@ -150,6 +153,7 @@ void OpenAlDevice::ReadPending() {
         for (auto& [source, al] : sources_) {
             if (source->Clip() != done.clip)
                 continue;
+            alSourceStop(al);  // OpenAL takes no new buffer on a source that plays or is paused
             alSourcei(al, AL_BUFFER, static_cast<ALint>(buffer));
             if (source->IsPlaying())
                 StartAt(*source, al);
@@ -176,18 +180,49 @@ void OpenAlDevice::ApplyPitch(const AudioSource& source, unsigned al) {
     }
 }
 
+bool OpenAlDevice::HoldsClip(const AudioSource& source) const {
+    return source.Clip() && buffers_.contains(source.Clip().get());
+}
+
+bool OpenAlDevice::OffsetOf(const AudioSource& source, float& offset) const {
+    // OpenAL refuses an offset at or past the end of what it holds.
+    const float length = source.Clip()->Length();
+    offset = source.Time();
+    if (offset < length)
+        return true;
+    offset = 0.0f;
+    return source.Loop();
+}
+
 void OpenAlDevice::StartAt(const AudioSource& source, unsigned al) {
     alSourceStop(al);
-    alSourcef(al, AL_SEC_OFFSET, source.Time());
+    // A streamed clip's sources start once it is read whole (ReadPending); a source at its clip's
+    // end has nothing left to play.
+    float offset = 0.0f;
+    if (!HoldsClip(source) || !OffsetOf(source, offset))
+        return;
+    alSourcef(al, AL_SEC_OFFSET, offset);
     alSourcePlay(al);
     // A seek before play is forgotten by some implementations on the stopped-to-playing change.
-    alSourcef(al, AL_SEC_OFFSET, source.Time());
+    alSourcef(al, AL_SEC_OFFSET, offset);
     if (!(source.Pitch() > 0.0f))
         alSourcePause(al);
 }
 
+void OpenAlDevice::SeekTo(const AudioSource& source, unsigned al) {
+    // A clip still being read is sought when it starts, at the engine's time then.
+    if (!HoldsClip(source))
+        return;
+    float offset = 0.0f;
+    if (OffsetOf(source, offset))
+        alSourcef(al, AL_SEC_OFFSET, offset);
+    else
+        alSourceStop(al);
+}
+
 void OpenAlDevice::OnSourceAdded(AudioSource& source) {
     ALuint al = 0;
+    alGetError();  // an error left by an earlier call is not this one's
     alGenSources(1, &al);
     if (alGetError() != AL_NO_ERROR) {
         log_.Write("Audio: OpenAL has no more sources; \"" + source.Node().Name() + "\" stays silent");
@@ -241,7 +276,7 @@ void OpenAlDevice::OnSourceChanged(AudioSource& source, AudioSourceChange change
             alSourcei(al, AL_LOOPING, source.Loop() ? AL_TRUE : AL_FALSE);
             break;
         case AudioSourceChange::Seek:
-            alSourcef(al, AL_SEC_OFFSET, source.Time());
+            SeekTo(source, al);
             break;
     }
 }
@@ -269,7 +304,7 @@ void OpenAlDevice::Sync() {
             if (source->Time() + kDriftTolerance < length)
                 StartAt(*source, al);
         } else if (diff > kDriftTolerance) {
-            alSourcef(al, AL_SEC_OFFSET, source->Time());
+            SeekTo(*source, al);
         }
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The engine's audio sources made audible through OpenAL: one AL source per engine source, mirroring
-// play, stop, volume, pitch, looping and seeks, and one AL buffer per clip, made when a clip is
-// first given to a source. A streamed clip (the synthesised sounds) is read into its buffer a slice
-// per frame instead, so that no frame waits for minutes of music to be made; its sources start once
-// it is whole, at their engine time. The engine's sources keep their own clocks; once in a while the
-// device nudges an AL source back onto its engine source's time, so the music never drifts from the
-// game.
+// The engine's audio sources made audible through OpenAL: one AL source per engine source,
+// mirroring play, stop, volume, pitch, looping and seeks, and one AL buffer per clip, made when a
+// clip is first given to a source. A streamed clip (the synthesised sounds) is read into its buffer
+// a slice per frame instead, so that no frame waits for minutes of music to be made; its sources
+// start once it is whole, at their engine time (until then they wait stopped: OpenAL refuses a seek
+// past what a source holds, and a new buffer on a playing one). The engine's sources keep their own
+// clocks; once in a while the device nudges an AL source back onto its engine source's time, so the
+// music never drifts from the game.
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,11 @@ private:
     void AttachClip(const AudioSource& source, unsigned al);
     void ApplyPitch(const AudioSource& source, unsigned al);
     void StartAt(const AudioSource& source, unsigned al);
+    void SeekTo(const AudioSource& source, unsigned al);
+    // Whether OpenAL holds the source's clip (a streamed one is read whole).
+    bool HoldsClip(const AudioSource& source) const;
+    // The engine's time as an offset OpenAL takes; false for a source at the end of its clip.
+    bool OffsetOf(const AudioSource& source, float& offset) const;
     unsigned MakeBuffer(const std::shared_ptr<const AudioClip>& clip,
                         const std::vector<std::int16_t>& samples);
     void ReadPending();

@@ -13,10 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/common/OpenAlDevice.h"
 #include "hosts/headless/GameProbe.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebPage.h"
 #include "hosts/web/WebSession.h"
+#include "platform/AudioClip.h"
+#include "platform/AudioDevice.h"
+#include "platform/AudioSource.h"
+#include "platform/JsonText.h"
 #include "platform/SceneNode.h"
 #include "platform/ui/UIRect.h"
 
@@ -30,6 +35,14 @@ void Add(const char* key, double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, ",\"%s\":%.6g", key, value);
     g_answer += buf;
+}
+
+void AddText(const char* key, std::string_view text) {
+    g_answer += ",\"";
+    g_answer += key;
+    g_answer += "\":\"";
+    AppendJsonEscaped(g_answer, text);
+    g_answer += '"';
 }
 
 void Add(const char* key, bool value) {
@@ -69,6 +82,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_state() {
     Add("heapInUse", static_cast<double>(mallinfo().uordblks));
     Add("syncPending", tumbler_page_sync_pending() != 0);
     g_answer += '}';
+    return g_answer.c_str();
+}
+
+// Every audio source of the world, as the engine has it and as the sound device plays it:
+// {"device":bool,"pendingClips":n,"sources":[{"node","clip","playing","time","volume","al":{...}}]}.
+// "al" is what OpenAL itself holds for the source (null before the first touch opens the device).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_audio() {
+    WebSession* session = ActiveWebSession();
+    if (session == nullptr)
+        return "null";
+    World& world = session->GetWorld();
+    const OpenAlDevice* device = session->Host().Audio();
+    g_answer = "{\"device\":";
+    g_answer += device != nullptr ? "true" : "false";
+    Add("pendingClips", static_cast<double>(device != nullptr ? device->PendingClips() : 0));
+    g_answer += ",\"sources\":[";
+    if (world.HasService<AudioDevice>()) {
+        bool first = true;
+        for (const AudioSource* source : world.Service<AudioDevice>().Sources()) {
+            g_answer += first ? "{" : ",{";
+            first = false;
+            g_answer += "\"node\":\"";
+            AppendJsonEscaped(g_answer, source->Node().Name());
+            g_answer += '"';
+            AddText("clip", source->Clip() ? std::string_view(source->Clip()->Name()) : std::string_view());
+            Add("playing", source->IsPlaying());
+            Add("time", static_cast<double>(source->Time()));
+            Add("volume", static_cast<double>(source->Volume()));
+            if (device == nullptr) {
+                g_answer += ",\"al\":null}";
+                continue;
+            }
+            const OpenAlDevice::SourceState al = device->StateOf(*source);
+            g_answer += ",\"al\":{\"exists\":";
+            g_answer += al.exists ? "true" : "false";
+            Add("hasClip", al.hasClip);
+            Add("playing", al.playing);
+            Add("paused", al.paused);
+            Add("looping", al.looping);
+            Add("gain", static_cast<double>(al.gain));
+            Add("offset", static_cast<double>(al.offset));
+            g_answer += "}}";
+        }
+    }
+    g_answer += "]}";
     return g_answer.c_str();
 }
 

@@ -1,12 +1,14 @@
 // The web build in headless Chromium, served as a phone would get it: it loads and draws its
-// backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the page,
-// the bars beside a portrait column too), sound starts with that touch and stops while the page is
-// hidden, hidden or blurred the game pauses on its pause menu, the sound switch outlives a reload,
-// the game plays without IndexedDB, with it refused and with it full (and says so once), the page
-// starts again with the network gone after a first visit, a lost WebGL context comes back, the
-// maskable icon keeps to its safe zone, and the privacy policy opens apart from the game. The page's
-// debug hook (window.tumblerDebug) reads what the game shows. Figures (first frame, transfer size,
-// heap) are printed, never compared with a clock. Playwright starts Chromium on a fresh profile.
+// backdrop, at the full density of a DPR 3 screen too, a touch smashes a slice (anywhere on the
+// page, the bars beside a portrait column too), sound starts with that touch and stops while the
+// page is hidden, every clip plays (the fever loop through a fever), a fever with the CPU slowed to
+// frames of 100 ms and more keeps the game's picture (its replay too), hidden or blurred the game
+// pauses on its pause menu, the sound switch outlives a reload, the game plays without IndexedDB,
+// with it refused and with it full (and says so once), the page starts again with the network gone
+// after a first visit, a lost WebGL context comes back, the maskable icon keeps to its safe zone,
+// and the privacy policy opens apart from the game. The page's debug hook (window.tumblerDebug)
+// reads what the game shows. Figures (first frame, transfer size, heap) are printed, never compared
+// with a clock. Playwright starts Chromium on a fresh profile.
 //
 // TUMBLER_WEB_SITE: the assembled site; TUMBLER_WEB_DEPS: the folder where npm installed this
 // folder's package.json; TUMBLER_CHROMIUM: the browser, else `chromium` on PATH.
@@ -218,19 +220,19 @@ test('sound starts with the first touch, and the game rests silent while the pag
       await new Promise((r) => setTimeout(r, 100));
     }
     // No audio context before a touch: making one costs the start, and it could not play anyway.
-    const before = await quiet('window.tumblerDebug.audio()');
+    const before = await quiet('window.tumblerDebug.audio().contexts');
     assert.deepEqual(before, [], `no audio context before a touch: ${before}`);
     assert.equal(await quiet('window.tumblerDebug.state().audioOpen'), false);
     await page.touchscreen.tap(195, 422);
     await page.waitForFunction(() => {
-      const a = window.tumblerDebug.audio();
+      const a = window.tumblerDebug.audio().contexts;
       return a.length > 0 && a.every((s) => s === 'running');
     }, null, WAIT);
     assert.equal((await state(page)).audioOpen, true);
 
     await setHidden(page, true);
     await page.waitForFunction(() => window.tumblerDebug.state().hidden &&
-                               window.tumblerDebug.audio().every((s) => s === 'suspended'), null, WAIT);
+                               window.tumblerDebug.audio().contexts.every((s) => s === 'suspended'), null, WAIT);
     const away = await state(page);
     await page.waitForTimeout(500);
     const later = await state(page);
@@ -241,8 +243,167 @@ test('sound starts with the first touch, and the game rests silent while the pag
     await setHidden(page, false);
     await page.waitForFunction((n) => {
       const s = window.tumblerDebug.state();
-      return !s.hidden && s.framesDrawn > n + 2 && window.tumblerDebug.audio().every((a) => a === 'running');
+      return !s.hidden && s.framesDrawn > n + 2 && window.tumblerDebug.audio().contexts.every((a) => a === 'running');
     }, away.framesDrawn, WAIT);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+// Holds the finger from the first touch until the fever comes. Where the ball lands depends on the
+// page's pace, so a game that meets an obstacle first is played again after a reload.
+async function holdToFever(page, cdp = null, rate = 1) {
+  for (let attempt = 1; attempt <= 6; attempt++) {
+    if (attempt > 1) {
+      await page.mouse.up();
+      await cdp?.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      await page.reload();
+      await waitForGame(page, 's.levelReady && s.inProgress');
+      await cdp?.send('Emulation.setCPUThrottlingRate', { rate });
+    }
+    await page.touchscreen.tap(195, 422);
+    await page.mouse.move(195, 422);
+    await page.mouse.down();
+    await page.waitForFunction(() => {
+      const s = window.tumblerDebug.state();
+      return s.fever || s.over;
+    }, null, { timeout: 90000 });
+    if ((await state(page)).fever) return attempt;
+  }
+  assert.fail('six games met an obstacle before their fever');
+}
+
+const FEVER_LOOP = 'Modern-Digital-Dubstep-15-Sec-Mix';
+const MUSIC = 'Groovy-Dubstep-Music';
+
+// A source of the page's sound as the engine has it and as OpenAL plays it (`al`).
+const sound = (page, name) =>
+  page.evaluate((n) => window.tumblerDebug.audio().sources.find((s) => s.node === n) || null, name);
+
+test('every clip plays on the page: the music from the first touch, the fever loop through a fever', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  const context = await phone();
+  try {
+    const page = await context.newPage();
+    const lines = [];
+    const errors = watch(page, lines);
+    await page.goto(server.url + '?seed=1');
+    await waitForGame(page, 's.levelReady && s.inProgress');
+    // Held, the ball smashes down the tower and its fever comes within a few seconds.
+    await holdToFever(page);
+    // A streamed clip is read a slice a frame: the loop starts once it is whole, within the fever.
+    await page.waitForFunction((n) => {
+      const loop = window.tumblerDebug.audio().sources.find((s) => s.node === n);
+      return !window.tumblerDebug.state().fever || (loop && loop.al && loop.al.playing);
+    }, FEVER_LOOP, WAIT);
+    const loop = await sound(page, FEVER_LOOP);
+    assert.ok(loop.al.exists && loop.al.hasClip && loop.al.playing && loop.al.looping,
+              `the fever loop plays in OpenAL while the fever lasts: ${JSON.stringify(loop)}`);
+    const music = await sound(page, MUSIC);
+    assert.ok(music.al.exists && music.al.hasClip && music.al.playing, `the game's music plays: ${JSON.stringify(music)}`);
+    // Heard, not only started: the loop's place in its clip moves on with the audio context's clock.
+    await page.waitForTimeout(400);
+    const later = await sound(page, FEVER_LOOP);
+    assert.ok(later.al.playing && later.al.offset !== loop.al.offset,
+              `the loop moves on: ${loop.al.offset} s, then ${later.al.offset} s`);
+    await page.mouse.up();
+    // When the fever ends the loop stops in OpenAL too.
+    await page.waitForFunction((n) => {
+      const loop = window.tumblerDebug.audio().sources.find((s) => s.node === n);
+      return !window.tumblerDebug.state().fever && !loop.playing && !loop.al.playing;
+    }, FEVER_LOOP, WAIT);
+
+    const audio = await page.evaluate(() => window.tumblerDebug.audio());
+    assert.equal(audio.pendingClips, 0, 'every streamed clip was read whole');
+    const missing = audio.sources.filter((s) => !s.al || !s.al.exists || !s.al.hasClip).map((s) => s.node);
+    assert.deepEqual(missing, [], 'every source has its OpenAL source and its clip');
+    assert.ok(audio.sources.length >= 9, `the effects and both tracks: ${audio.sources.map((s) => s.node)}`);
+    const refused = lines.filter(([, text]) => text.startsWith('Audio:'));
+    assert.deepEqual(refused, [], 'the sound device refused nothing');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+// The canvas shows the game, never one flat colour: the grid's points spread over many colours, and
+// few of them are white.
+function assertGamePicture(samples, when) {
+  assert.ok(Array.isArray(samples) && samples.length > 0, `${when}: the canvas can be read back`);
+  const colours = new Set(samples.map((p) => p.slice(2, 5).join(',')));
+  const white = samples.filter((p) => p[2] >= 235 && p[3] >= 235 && p[4] >= 235).length;
+  const ok = colours.size >= 8 && white <= samples.length / 4;
+  const say = `${when}: ${colours.size} colours, ${white} of ${samples.length} points white, ` +
+              `the middle column ${JSON.stringify(column(samples, 0.5))}`;
+  assert.ok(ok, say);
+}
+
+// Chromium's CPU throttling, raised until the game's own clock says its frames take 100 ms or more
+// (a slow phone's main thread) once the scene's render scale has come down to what the frames allow;
+// how fast this machine is decides the rate, never a wall clock.
+async function slowDown(page, cdp) {
+  for (let rate = 6; ; rate *= 2) {
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    await waitGameTime(page, 2.5);
+    const a = await state(page);
+    await page.waitForFunction((f) => window.tumblerDebug.state().frame >= f + 6, a.frame, { timeout: 60000 });
+    const b = await state(page);
+    const step = (b.t - a.t) / (b.frame - a.frame);
+    if (step >= 0.1 || rate >= 48) return { rate, step };
+  }
+}
+
+// Waits for `seconds` more of the game's time (and a few frames).
+async function waitGameTime(page, seconds) {
+  const from = await state(page);
+  await page.waitForFunction(([t, f]) => {
+    const s = window.tumblerDebug.state();
+    return s.t >= t && s.framesDrawn >= f;
+  }, [from.t + seconds, from.framesDrawn + 4], { timeout: 60000 });
+}
+
+test('on a phone with its CPU slowed to frames of 100 ms and more, a fever and its replay keep the picture', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  const context = await phone(3);
+  try {
+    const page = await context.newPage();
+    const errors = watch(page);
+    await page.goto(server.url + '?seed=1');
+    await waitForGame(page, 's.levelReady && s.inProgress');
+    const cdp = await context.newCDPSession(page);
+    const slow = await slowDown(page, cdp);
+    assert.ok(slow.step >= 0.1, `frames of ${(slow.step * 1000).toFixed(0)} ms at ${slow.rate}x`);
+
+    const games = await holdToFever(page, cdp, slow.rate);
+    const feverOn = await state(page);
+    // The fever's look, once its flash is over.
+    await waitGameTime(page, 0.6);
+    if ((await state(page)).fever) assertGamePicture(await page.evaluate(() => window.tumblerDebug.sample()), 'in the fever');
+    await page.waitForFunction(() => !window.tumblerDebug.state().fever, null, { timeout: 90000 });
+    await page.mouse.up();
+    // Play goes on after the fever: the picture is the game's, reading after reading.
+    for (let i = 1; i <= 2; i++) {
+      await waitGameTime(page, 0.6);
+      assertGamePicture(await page.evaluate(() => window.tumblerDebug.sample()), `reading ${i} after the fever`);
+    }
+    const played = await state(page);
+    console.log(`figure: CPU slowed ${slow.rate}x: frames of ${(slow.step * 1000).toFixed(0)} ms before the game, ` +
+                `${((played.t - feverOn.t) / (played.frame - feverOn.frame) * 1000).toFixed(0)} ms from the fever on ` +
+                `(game ${games}, ${played.points} points)`);
+
+    // The same game as a replay steps the same slow frames and ends on the game's picture too.
+    const link = await page.evaluate(() => window.tumblerDebug.replayLink());
+    assert.ok(link.includes('#replay='), link);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await page.goto(link);
+    await page.waitForFunction(() => window.tumblerDebug.replay && window.tumblerDebug.replay()?.playing, null, WAIT);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: slow.rate });
+    await page.waitForFunction(() => window.tumblerDebug.replay().done, null, { timeout: 180000 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    assertGamePicture(await page.evaluate(() => window.tumblerDebug.sample()), 'at the end of its replay');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -74,8 +74,14 @@ window['tumblerDebug'] = {
   sample: function() {
     return Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_sample']())) : null;
   },
-  // The state of each Web Audio context of the game: none before the first touch, then "running".
-  audio: function() { return Module['audioStates'] ? Module['audioStates']() : []; },
+  // The sound: `contexts`, the state of each Web Audio context of the game (none before the first
+  // touch, then "running"), and what the world's audio sources play (see tumbler_debug_audio).
+  audio: function() {
+    var sound = Module['calledRun'] ? JSON.parse(Module['UTF8ToString'](Module['_tumbler_debug_audio']())) : null;
+    var answer = sound || { device: false, pendingClips: 0, sources: [] };
+    answer['contexts'] = Module['audioStates'] ? Module['audioStates']() : [];
+    return answer;
+  },
   firstFrameTime: function() { return Module['firstFrameTime'] || null; },
   // Milliseconds since navigation at each stage of the start: loader, wasm, data, host, scene.
   marks: function() { return Module['marks'] || {}; },

@@ -1,12 +1,14 @@
 // The OpenAL device against OpenAL Soft's silent null driver: each engine source's state is read
 // back from OpenAL itself.
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "hosts/common/OpenAlDevice.h"
@@ -60,8 +62,34 @@ protected:
         return s;
     }
 
+    // A streamed clip of `seconds`, read by the device a slice per frame.
+    static std::shared_ptr<const AudioClip> Stream(const char* name, float seconds) {
+        const auto count = static_cast<std::size_t>(seconds * 22050.0f);
+        return std::make_shared<const AudioClip>(name, count, 22050, std::make_shared<ToneStream>());
+    }
+
+    void ReadStreamsWhole() {
+        for (int frames = 0; device_->PendingClips() > 0 && frames < 200; ++frames) {
+            world_.Step(1.0f / 60.0f);
+            device_->Sync();
+        }
+        ASSERT_EQ(device_->PendingClips(), 0u);
+    }
+
+    // The device's reports of something OpenAL refused.
+    std::vector<std::string> AudioLines() const {
+        std::vector<std::string> out;
+        for (const std::string& line : logged_) {
+            if (line.rfind("Audio:", 0) == 0)
+                out.push_back(line);
+        }
+        return out;
+    }
+
     World world_{1};
     OpenAlDevice* device_ = nullptr;
+    std::vector<std::string> logged_;
+    int sink_ = world_.Logger().AddSink([this](std::string_view line) { logged_.emplace_back(line); });
 };
 
 TEST_F(OpenAlDeviceTest, EverySourceGetsAnOpenAlSourceWithItsClip) {
@@ -173,6 +201,76 @@ TEST_F(OpenAlDeviceTest, AStreamedClipIsReadASlicePerFrameAndItsSourceStartsWhen
     AudioSource& again = MakeSource(clip);
     EXPECT_TRUE(device_->StateOf(again).hasClip);
     EXPECT_EQ(device_->BufferCount(), 1u);
+}
+
+// OpenAL keeps an error until it is asked for, whichever call made it: one left by an earlier call is
+// never read as a later source's or clip's failure.
+struct LeftoverCase {
+    const char* name;
+    void (*leave)(AudioSource& playing);
+};
+
+class OpenAlLeftoverErrorTest : public OpenAlDeviceTest,
+                                public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(OpenAlLeftoverErrorTest, IsNotReadAsALaterSourceOrClipFailing) {
+    AudioSource& playing = MakeSource(Tone("music", 2.0f));
+    world_.Step(1.0f / 60.0f);
+    playing.Play();
+    GetParam().leave(playing);
+    AudioSource& effect = MakeSource(Tone("pop", 0.5f));
+    EXPECT_TRUE(device_->StateOf(effect).exists);
+    EXPECT_TRUE(device_->StateOf(effect).hasClip);
+    AudioSource& track = MakeSource(Stream("track", 2.0f));
+    track.Play();
+    GetParam().leave(playing);
+    ReadStreamsWhole();
+    EXPECT_TRUE(device_->StateOf(track).hasClip);
+    EXPECT_TRUE(device_->StateOf(track).playing);
+    EXPECT_EQ(AudioLines(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, OpenAlLeftoverErrorTest,
+    ::testing::Values(LeftoverCase{"AStrayCallOnANameOpenAlNeverMade",
+                                   [](AudioSource&) { alSourcef(0x7fff, AL_GAIN, 1.0f); }},
+                      LeftoverCase{"ASeekToTheEndOfAPlayingClip",
+                                   [](AudioSource& playing) {
+                                       playing.Play();
+                                       playing.SetTime(playing.Clip()->Length());
+                                   }}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& p) { return std::string(p.param.name); });
+
+// What the engine asks of a source, in the ways OpenAL refuses when mirrored word for word: the device
+// leaves OpenAL with no error after each, and the source plays what the engine says.
+TEST_F(OpenAlDeviceTest, NoEngineRequestLeavesAnOpenAlError) {
+    AudioSource& once = MakeSource(Tone("once", 1.0f));
+    AudioSource& loop = MakeSource(Tone("loop", 1.0f));
+    loop.SetLoop(true);
+    AudioSource& track = MakeSource(Stream("track", 3.0f));
+    world_.Step(1.0f / 60.0f);
+    alGetError();
+    once.Play();
+    once.SetTime(once.Clip()->Length());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR) << "a seek to the end of a playing clip";
+    EXPECT_FALSE(device_->StateOf(once).playing) << "nothing is left of it to play";
+    loop.Play();
+    loop.SetTime(loop.Clip()->Length());
+    EXPECT_EQ(alGetError(), AL_NO_ERROR) << "a seek to the end of a playing loop";
+    EXPECT_TRUE(device_->StateOf(loop).playing) << "a loop goes on from its start";
+    track.SetTime(1.5f);
+    track.Play();
+    track.SetTime(1.0f);
+    track.SetPitch(0.0f);
+    track.SetPitch(1.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR) << "a seek, a play and a pause of a clip still being read";
+    EXPECT_FALSE(device_->StateOf(track).playing) << "it waits for its clip";
+    ReadStreamsWhole();
+    EXPECT_EQ(alGetError(), AL_NO_ERROR) << "the clip handed to its waiting source";
+    const auto state = device_->StateOf(track);
+    EXPECT_TRUE(state.hasClip);
+    EXPECT_TRUE(state.playing);
+    EXPECT_NEAR(state.offset, track.Time(), 0.05f);
 }
 
 }  // namespace
