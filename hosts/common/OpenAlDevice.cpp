@@ -136,7 +136,14 @@ void OpenAlDevice::ReadPending() {
     std::size_t budget = kReadPerFrame;
     std::vector<float>& block = readBlock_;
     while (budget > 0 && !pending_.empty()) {
-        PendingClip& p = pending_.front();
+        // The clip nearest to whole first: the fever's short loop is needed within seconds of the
+        // first touch, long before the tail of the main track, which would hold it back for some
+        // eighty frames (seconds on a slow phone, when a fever can come and go unheard).
+        const auto next = std::min_element(pending_.begin(), pending_.end(),
+                                           [](const PendingClip& a, const PendingClip& b) {
+                                               return a.samples.size() - a.read < b.samples.size() - b.read;
+                                           });
+        PendingClip& p = *next;
         const std::size_t n = std::min(budget, p.samples.size() - p.read);
         block.resize(kReadPerFrame);  // once: later frames reuse it
         p.clip->Read(p.read, std::span<float>(block.data(), n));
@@ -147,7 +154,7 @@ void OpenAlDevice::ReadPending() {
         if (p.read < p.samples.size())
             break;
         const PendingClip done = std::move(p);
-        pending_.erase(pending_.begin());
+        pending_.erase(next);
         const unsigned buffer = MakeBuffer(done.clip, done.samples);
         // The sources that wait for it get it now, and those the engine plays start where it is.
         for (auto& [source, al] : sources_) {

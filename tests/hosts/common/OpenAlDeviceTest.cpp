@@ -203,6 +203,23 @@ TEST_F(OpenAlDeviceTest, AStreamedClipIsReadASlicePerFrameAndItsSourceStartsWhen
     EXPECT_EQ(device_->BufferCount(), 1u);
 }
 
+// The main track is asked for first and is long; the fever's short loop, asked for after it, must
+// not wait behind all of it: a fever a few seconds into the first game would pass unheard.
+TEST_F(OpenAlDeviceTest, AShortStreamedClipIsNotHeldBackByALongOneAskedForFirst) {
+    AudioSource& music = MakeSource(Stream("music", 112.0f));
+    music.Play();
+    AudioSource& loop = MakeSource(Stream("loop", 2.0f));
+    loop.Play();
+    ASSERT_EQ(device_->PendingClips(), 2u);
+    world_.Step(1.0f / 60.0f);
+    device_->Sync();
+    EXPECT_TRUE(device_->StateOf(loop).hasClip);
+    EXPECT_TRUE(device_->StateOf(loop).playing);
+    EXPECT_FALSE(device_->StateOf(music).hasClip);
+    ReadStreamsWhole();
+    EXPECT_TRUE(device_->StateOf(music).playing);
+}
+
 // OpenAL keeps an error until it is asked for, whichever call made it: one left by an earlier call is
 // never read as a later source's or clip's failure.
 struct LeftoverCase {
