@@ -59,6 +59,14 @@ bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string&
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& a = rest[i];
         bool hasValue = i + 1 < rest.size();
+        // An empty name (an unset shell variable) would quietly mean the default instead: the
+        // player's own data folder, no script, any theme.
+        const bool takesName =
+            a == "--data-dir" || a == "--input" || a == "--replay" || a == "--theme" || a == "--scheme";
+        if (takesName && hasValue && rest[i + 1].empty()) {
+            error = a + ": expected a name, found \"\"";
+            return false;
+        }
         try {
             if (a == "--demo") {
                 extra.demo = true;
@@ -140,13 +148,9 @@ std::optional<InputScript> ReadInputScript(const std::string& path, std::string&
     return script;
 }
 
-// The game as its scene assembles it, in the world the host has already furnished.
-std::optional<GameScene> BuildGame(World& world, const std::string& folder, const Extra& extra,
-                                   std::uint32_t& fingerprint, std::string& error) {
-    if (!OpenDataFolder(world, folder, error))
-        return std::nullopt;
-    world.Service<PreferenceStore>().Load();
-    world.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world));
+// The content with the look chosen on the command line, read before any window or sound device
+// opens: a theme that is not there stops the start without flashing a window.
+std::optional<Content> LoadContent(const Extra& extra, std::uint32_t& fingerprint, std::string& error) {
     ContentError contentError;
     auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), contentError);
     if (!content) {
@@ -157,7 +161,17 @@ std::optional<GameScene> BuildGame(World& world, const std::string& folder, cons
         return std::nullopt;
     // A look chosen on the command line is other content for a replay: it would not play the same.
     fingerprint = content->fingerprint ^ (extra.theme.empty() && extra.scheme.empty() ? 0u : 0x9E3779B9u);
-    return GameScene::Build(world, *content, error);
+    return content;
+}
+
+// The game as its scene assembles it, in the world the host has already furnished.
+std::optional<GameScene> BuildGame(World& world, const std::string& folder, const Content& content,
+                                   std::string& error) {
+    if (!OpenDataFolder(world, folder, error))
+        return std::nullopt;
+    world.Service<PreferenceStore>().Load();
+    world.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world));
+    return GameScene::Build(world, content, error);
 }
 
 struct ScratchDataFolder {
@@ -243,6 +257,15 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 3;
         }
     }
+    std::optional<Content> content;
+    std::uint32_t fingerprint = 0;
+    if (!extra.demo) {
+        content = LoadContent(extra, fingerprint, error);
+        if (!content) {
+            std::fprintf(stderr, "tumbler: %s\n", error.c_str());
+            return 3;
+        }
+    }
     const std::uint64_t seed = replay ? replay->seed : extra.seed != 0 ? extra.seed : 1;
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
@@ -258,8 +281,7 @@ int RunDesktop(const std::vector<std::string>& args) {
     if (extra.demo) {
         BuildDemoScene(world, extra.demoOptions);
     } else {
-        std::uint32_t fingerprint = 0;
-        auto scene = BuildGame(world, folder, extra, fingerprint, error);
+        auto scene = BuildGame(world, folder, *content, error);
         if (!scene) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;

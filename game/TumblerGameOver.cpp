@@ -9,6 +9,7 @@
 #include "geometry/HelixSlice.h"
 #include "platform/Analytics.h"
 #include "platform/FrameEvents.h"
+#include "platform/InputState.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
@@ -69,8 +70,10 @@ void Tumbler::ContinueTheGame() {
     if (!ContinueOffered())
         return;
     GetWorld().Service<FrameEvents>().Record("Continue");
-    // The finger that pressed the control is still down; it must not smash.
-    m_blockSmashing = true;
+    // A finger still down from pressing the control must not smash, until it is lifted. A control
+    // pressed on its release (a click) leaves no finger down, and the next press is a smash: blocking
+    // until the next release would swallow that first tap.
+    m_blockSmashing = GetWorld().Service<InputState>().PointerIsDown();
     m_gameInProgress = true;
     m_gameOver = false;
     EasyAudio::PlaySfx("slow-air-swoosh", 0.5f, 5.0f, 5.0f);

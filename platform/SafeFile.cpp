@@ -23,11 +23,12 @@ const char* KindOf(mode_t mode) {
 }
 }  // namespace
 
-int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t mode) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t mode, FollowLinks links) {
+    const int noFollow = links == FollowLinks::No ? O_NOFOLLOW : 0;
+    const int fd = ::open(path.c_str(), flags | noFollow | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
         const int err = errno;
-        if (err == ELOOP) {
+        if (err == ELOOP && noFollow != 0) {
             why = "it is a symbolic link";
         } else if (err == ENXIO) {
             why = "it is not a regular file (a FIFO or a socket)";  // a FIFO opened for writing without a

@@ -9,11 +9,17 @@
 
 namespace tumbler {
 
-// Opens path with flags (O_RDONLY, O_WRONLY | O_CREAT | O_EXCL, ...) plus O_NOFOLLOW and O_CLOEXEC.
+// Whether a symbolic link at the path is followed: never for a file in the data folder; a file the
+// user names on the command line (an input script) may well be one.
+enum class FollowLinks { No, Yes };
+
+// Opens path with flags (O_RDONLY, O_WRONLY | O_CREAT | O_EXCL, ...) plus O_NOFOLLOW (unless links is
+// Yes) and O_CLOEXEC.
 // The open itself does not block (O_NONBLOCK, cleared again once the file is known to be regular).
 // Returns the descriptor, or -1 with why set to a reason fit for a log line ("it is a symbolic
 // link", "it is not a regular file (a FIFO)", or the system's error) and errno kept from the open
 // (ENOENT for a missing file).
-int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t mode = 0644);
+int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t mode = 0644,
+                    FollowLinks links = FollowLinks::No);
 
 }  // namespace tumbler

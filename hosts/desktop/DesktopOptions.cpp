@@ -62,6 +62,8 @@ DesktopOptions DesktopOptions::Parse(const std::vector<std::string>& args, std::
             } else {
                 error = "--fps takes a frame rate from 1 to 10000, not '" + v + "'";
             }
+        } else if (v.empty()) {
+            error = "--screenshot takes a file name, not an empty one";
         } else {
             o.screenshot = v;
         }

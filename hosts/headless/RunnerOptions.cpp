@@ -91,21 +91,31 @@ std::optional<RunnerOptions> RunnerOptions::Parse(const std::vector<std::string>
             const std::string* v = value("a folder");
             if (!v)
                 return std::nullopt;
+            // An empty name (an unset shell variable) would play into a throwaway folder in its
+            // stead, and lose the run's files; the same for the other names below.
+            if (v->empty())
+                return bad(*v, "a folder");
             o.dataDir = *v;
         } else if (a == "--input") {
             const std::string* v = value("a file");
             if (!v)
                 return std::nullopt;
+            if (v->empty())
+                return bad(*v, "a file");
             o.inputFile = *v;
         } else if (a == "--replay") {
             const std::string* v = value("a replay link or file");
             if (!v)
                 return std::nullopt;
+            if (v->empty())
+                return bad(*v, "a replay link or file");
             o.replay = *v;
         } else if (a == "--trace") {
             const std::string* v = value("a file");
             if (!v)
                 return std::nullopt;
+            if (v->empty())
+                return bad(*v, "a file");
             o.traceFile = *v;
         } else {
             error = "unknown option \"" + a + "\"";

@@ -2,8 +2,9 @@
 // SIGTERM, SIGINT and SIGHUP ask a run to end, as closing its window or reaching its last frame
 // would: the handler only records which signal came (all that a handler may safely do), and the
 // frame loop looks between frames and ends the run the ordinary way, so what it has saved stays and
-// its scratch folder goes. A second signal of the same kind ends the process at once, for a run
-// that no longer reaches its loop.
+// its scratch folder goes. Signals within a second of the first are the same request (`timeout`
+// sends two at once); one that comes a second or more later ends the process at once, for a run that
+// no longer reaches its loop.
 
 #include <signal.h>
 

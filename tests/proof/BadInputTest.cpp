@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -96,6 +97,13 @@ void EditContent(const Layout& r, const std::string& file, const nlohmann::json:
         j[field] = value;
     }
     test::WriteBytes(r.content + "/" + file, j.dump(2));
+}
+
+// The sanitizers' allocator refuses (and ends the run at) any one allocation over 256 MB.
+std::string BoundedAllocations() {
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (inherited != nullptr ? std::string(inherited) + ":" : "") +
+           "max_allocation_size_mb=256";
 }
 
 std::vector<BadInput> Cases() {
@@ -331,7 +339,43 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{"--input", r.root};
          },
          2,
-         {"cannot read the input script \"", "\": Is a directory"}},
+         {"cannot read the input script \"", "\": it is not a regular file (a folder)"}},
+        {"an input script that is a FIFO",
+         [](const Layout& r) {
+             Valid(r);
+             EXPECT_EQ(::mkfifo(r.script.c_str(), 0644), 0);
+             return std::vector<std::string>{"--input", r.script};
+         },
+         2,
+         {"cannot read the input script \"", "/script.txt\": it is not a regular file (a FIFO)"}},
+        {"an input script that never ends (/dev/zero)",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--input", "/dev/zero"};
+         },
+         2,
+         {"cannot read the input script \"/dev/zero\": it is not a regular file (a device)"},
+         "",
+         // A regression must not fill the machine's memory: one allocation over 256 MB ends it.
+         {BoundedAllocations()}},
+        {"an input script of 2 MB",
+         [](const Layout& r) {
+             Valid(r);
+             std::string comments;
+             while (comments.size() < 2'000'000)
+                 comments += "# a comment line, as long as a script's line may be\n";
+             test::WriteBytes(r.script, comments);
+             return std::vector<std::string>{"--input", r.script};
+         },
+         2,
+         {"/script.txt\": it is larger than 1048576 bytes, the limit for an input script"}},
+        {"an empty name for the data folder",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--data-dir", ""};
+         },
+         2,
+         {"--data-dir: expected a folder, found \"\"", "usage: tumbler --headless"}},
         {"a data folder that can be neither read nor written",
          [](const Layout& r) {
              Valid(r);
@@ -369,6 +413,52 @@ std::vector<BadInput> Cases() {
                      {"Audio: no sound device; the game runs silent"},
                      "",
                      {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=nonexistent"},
+                     false});
+    // What the command line chooses from the content, or names as files, is checked before the window
+    // and the sound device open: a driver that cannot open a window would stop the run first.
+    auto noWindow = std::vector<std::string>{"SDL_VIDEODRIVER=nonexistent", "ALSOFT_DRIVERS=null"};
+    cases.push_back({"no such theme, in the window",
+                     [](const Layout& r) {
+                         Valid(r);
+                         return std::vector<std::string>{"--seconds", "1",       "--data-dir",
+                                                         r.data,      "--theme", "Nonesuch"};
+                     },
+                     3,
+                     {"tumbler: no slice theme \"Nonesuch\" in the content"},
+                     "",
+                     noWindow,
+                     false});
+    cases.push_back({"no such colour scheme, in the window",
+                     [](const Layout& r) {
+                         Valid(r);
+                         return std::vector<std::string>{"--seconds", "1",        "--data-dir",
+                                                         r.data,      "--scheme", "99"};
+                     },
+                     3,
+                     {"tumbler: no colour scheme \"99\" in the content"},
+                     "",
+                     noWindow,
+                     false});
+    cases.push_back({"an input script that is a FIFO, in the window",
+                     [](const Layout& r) {
+                         Valid(r);
+                         EXPECT_EQ(::mkfifo(r.script.c_str(), 0644), 0);
+                         return std::vector<std::string>{"--seconds", "1",       "--data-dir",
+                                                         r.data,      "--input", r.script};
+                     },
+                     2,
+                     {"tumbler: cannot read the input script \"", "it is not a regular file (a FIFO)"},
+                     "",
+                     noWindow,
+                     false});
+    cases.push_back({"an empty name for the data folder, in the window",
+                     [](const Layout&) {
+                         return std::vector<std::string>{"--seconds", "1", "--data-dir", ""};
+                     },
+                     2,
+                     {"tumbler: --data-dir: expected a name, found \"\""},
+                     "",
+                     noWindow,
                      false});
     // No folder of the player's own to fall back on: a shared one could be another user's.
     cases.push_back(

@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,6 +18,7 @@
 
 #include "ChildProcess.h"
 #include "ProofFiles.h"
+#include "hosts/headless/StopSignals.h"
 #include "support/TempDir.h"
 
 namespace tumbler {
@@ -114,6 +117,96 @@ TEST(Interrupted, ASignalEndsTheRunCleanlyWithItsExitCode) {
         }
         EXPECT_EQ(frames, summary["frames"].get<long>()) << c.name;
     }
+}
+
+// `timeout` sends its signal to the run and to the run's process group: two at once, which must end
+// the run as one does. Signalling `timeout` itself makes it send them, as its time running out would
+// (a deadline would not know when the run is in its loop). The pair lands in the handler only now and
+// then, so each way runs 20 times; a pair sent 100 us apart lands there nearly every time, and the
+// window, slower to close, is sent its pair 5 ms apart.
+struct SignalPair {
+    const char* name;
+    bool throughTimeout;  // else both go straight to the run, gapMicroseconds apart
+    int gapMicroseconds;
+    bool desktop;
+    int runs;
+};
+
+TEST(Interrupted, TwoSignalsAtOnceEndTheRunCleanly) {
+    std::vector<SignalPair> cases = {
+        {"from timeout", true, 0, false, 20},
+        {"100 us apart", false, 100, false, 20},
+    };
+#ifdef TUMBLER_WITH_DESKTOP
+    cases.push_back({"5 ms apart, to the window", false, 5000, true, 3});
+#endif
+    for (const SignalPair& c : cases) {
+        int clean = 0;
+        for (int run = 0; run < c.runs; ++run) {
+            test::TempDir dir;
+            const std::string scratchParent = dir.path + "/tmp", trace = dir.path + "/trace.jsonl";
+            fs::create_directories(scratchParent);
+            std::vector<std::string> args;
+            if (c.throughTimeout)
+                args = {"/usr/bin/timeout", "-s", "TERM", "600"};
+            args.push_back(ChildProcess::GameBinary());
+            if (c.desktop) {
+                args.insert(args.end(), {"--autoplay", "--seconds", "600", "--data-dir", dir.path + "/data"});
+            } else {
+                args.insert(args.end(),
+                            {"--headless", "--autoplay", "--frames", "100000000", "--trace", trace});
+            }
+            const std::vector<std::string> env = {"TMPDIR=" + scratchParent,
+                                                  "TUMBLER_CONTENT=" + test::ShippedContentFolder(),
+                                                  "SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"};
+            ChildProcess child(args, env, dir.path);
+            ASSERT_TRUE(child.Started()) << c.name;
+            // In its frame loop: a trace line written, the window's first game started.
+            auto ready = [&] {
+                return c.desktop ? Holds(dir.path + "/child.err", "Start New Game") : Holds(trace, "\n");
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!child.Ended() && !ready() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_FALSE(child.Ended()) << c.name << ", run " << run << ": ended before the signal";
+            ASSERT_EQ(::kill(child.Pid(), SIGTERM), 0);
+            if (!c.throughTimeout) {
+                const auto second =
+                    std::chrono::steady_clock::now() + std::chrono::microseconds(c.gapMicroseconds);
+                while (std::chrono::steady_clock::now() < second) {
+                }
+                ::kill(child.Pid(), SIGTERM);  // it may have ended already
+            }
+            const test::ChildExit exit = child.Wait(60);
+            const bool summary =
+                c.desktop || exit.out.find("\"interrupted\":\"SIGTERM\"") != std::string::npos;
+            const bool removed = fs::is_empty(scratchParent);
+            const int code = c.desktop ? 0 : 128 + SIGTERM;
+            EXPECT_FALSE(exit.timedOut) << c.name << ", run " << run;
+            EXPECT_EQ(exit.signal, 0) << c.name << ", run " << run << ": ended by the signal itself";
+            EXPECT_EQ(exit.code, code) << c.name << ", run " << run;
+            EXPECT_TRUE(summary) << c.name << ", run " << run << ": no summary";
+            EXPECT_TRUE(removed) << c.name << ", run " << run << ": the scratch folder was left behind";
+            clean += exit.signal == 0 && exit.code == code && summary && removed ? 1 : 0;
+        }
+        EXPECT_EQ(clean, c.runs) << c.name;
+    }
+}
+
+// A signal within a second of the first is the same request; one that comes a second or more later
+// ends the process at once (a person asking again, for a run that no longer reaches its loop).
+TEST(Interrupted, ASecondSignalEndsAtOnceOnlyASecondAfterTheFirst) {
+    EXPECT_EXIT(
+        {
+            StopSignals stop;
+            ::raise(SIGINT);
+            ::raise(SIGINT);
+            std::fprintf(stderr, "the pair asked once: %s\n", StopSignals::Name(StopSignals::Received()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            ::raise(SIGINT);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "the pair asked once: SIGINT");
 }
 
 }  // namespace
