@@ -65,7 +65,6 @@ std::string ParentOf(const std::string& path) {
     return dir.empty() ? std::string(".") : dir;
 }
 
-
 // How long a write waits for another copy's write to finish before it counts as failed (and is
 // retried later): far longer than any one write holds the lock.
 constexpr int kLockWaitMs = 2000;

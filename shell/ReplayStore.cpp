@@ -112,8 +112,9 @@ bool ReplayStore::Keep(const Replay& replay) {
     bool kept = false;
     if (next > kMaxNumber) {
         if (!saidNumbersUsed_)
-            log_.Write("Replay: every number of the recent games' files is used; later games are kept "
-                       "only as the best one");
+            log_.Write(
+                "Replay: every number of the recent games' files is used; later games are kept "
+                "only as the best one");
         saidNumbersUsed_ = true;
     } else if (storage_.WriteFileAtomic(storage_.PathOf(RecentName(next)), bytes)) {
         kept = true;

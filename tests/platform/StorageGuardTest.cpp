@@ -1,6 +1,6 @@
 // The data folder against what happens around one healthy copy of the game: a second copy on the
-// same folder (each write under the folder's lock), links and special files where the game's files should be, files far too large,
-// writes that fail for a while, and flushes that fail.
+// same folder (each write under the folder's lock), links and special files where the game's files should be,
+// files far too large, writes that fail for a while, and flushes that fail.
 
 #include <gtest/gtest.h>
 

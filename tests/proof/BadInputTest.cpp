@@ -187,8 +187,9 @@ std::vector<BadInput> Cases() {
              return std::vector<std::string>{};
          },
          0,
-         {"Storage: refused the lock file \"", "/tumbler.lock\": it is not a regular file (a folder); "
-                                                "this copy plays on without saving"}},
+         {"Storage: refused the lock file \"",
+          "/tumbler.lock\": it is not a regular file (a folder); "
+          "this copy plays on without saving"}},
         {"a content value of the wrong type",
          [](const Layout& r) {
              Valid(r);
