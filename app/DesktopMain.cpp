@@ -241,10 +241,11 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    // A replay plays from a fresh folder unless told otherwise: the game it shows must not become the
-    // viewer's top score, nor start from the viewer's stored choices.
+    // A replay plays from a fresh folder, whatever --data-dir says: the game it shows must not become
+    // the viewer's top score, nor start from the viewer's stored choices, and watching writes none
+    // of the player's files.
     ScratchDataFolder scratch;
-    if (replay && extra.dataDir.empty()) {
+    if (replay) {
         scratch.Make();
         extra.dataDir = scratch.path;
     }

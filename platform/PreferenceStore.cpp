@@ -49,15 +49,21 @@ bool Unescape(std::string_view s, std::string& out) {
 
 PreferenceStore::PreferenceStore(World& world) : storage_(world.Service<Storage>()), log_(world.Logger()) {
     Load();
-    world.AddEndOfFrameHook([this] { Save(); });
+    world.AddEndOfFrameHook([this] {
+        if (dirty_)
+            Save();
+    });
 }
 
 PreferenceStore::~PreferenceStore() {
     Save();
+    storage_.Forget(this);
 }
 
 void PreferenceStore::Load() {
     values_.clear();
+    changes_.clear();
+    cleared_ = false;
     dirty_ = false;
     if (storage_.DataFolder().empty())
         return;
@@ -137,41 +143,48 @@ void PreferenceStore::KeepMaximum(std::string_view key) {
 }
 
 void PreferenceStore::Save() {
-    if (!dirty_ || storage_.DataFolder().empty())
+    dirty_ = false;
+    if (!HasUnsavedChanges() || storage_.DataFolder().empty())
         return;
-    if (!storage_.CanWrite()) {
-        dirty_ = false;
-        return;
-    }
     const std::string path = storage_.PathOf(kFileName);
-    if (!maximumKeys_.empty()) {
-        // Another writer of the folder (a copy that ran while this one read its file) may have
-        // stored a better value since: it is not thrown away.
-        std::string text;
-        if (storage_.Read(path, kMaxFileBytes, text).Ok()) {
-            const auto onDisk = Parse(text, [](int, const std::string&) {});
-            for (const std::string& key : maximumKeys_) {
-                auto disk = onDisk.find(key);
-                if (disk == onDisk.end())
-                    continue;
-                auto mine = values_.find(key);
-                if (mine == values_.end() || mine->second < disk->second)
-                    values_[key] = disk->second;
-            }
-        }
+    storage_.Forget(this);  // this call is the retry
+    // Read, merged and written under one hold of the folder's lock: no other copy's write lands in
+    // between, and what it stored before is kept but for this copy's own changes.
+    const Storage::Hold hold(storage_);
+    std::map<std::string, int, std::less<>> merged;
+    std::string text;
+    if (!cleared_ && storage_.Read(path, kMaxFileBytes, text).Ok())
+        merged = Parse(text, [](int, const std::string&) {});
+    // A key kept at its maximum takes the larger of the file's value and this copy's.
+    for (const std::string& key : maximumKeys_) {
+        auto mine = values_.find(key);
+        auto disk = merged.find(key);
+        if (mine != values_.end() && disk != merged.end() && disk->second > mine->second)
+            changes_[key] = disk->second;
     }
-    std::string text(kHeader);
+    for (const auto& [key, value] : changes_) {
+        if (value)
+            merged[key] = *value;
+        else
+            merged.erase(key);
+    }
+    text = kHeader;
     text += '\n';
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : merged) {
         text += std::to_string(value);
         text += '\t';
         text += Escape(key);
         text += '\n';
     }
-    // A failed write is logged once by the storage; the values stay in memory and the next change
-    // tries again, rather than retrying every frame.
-    storage_.WriteFileAtomic(path, text);
-    dirty_ = false;
+    if (!storage_.WriteFileAtomic(path, text)) {
+        // Logged once by the storage; the changes stay marked and go with the next write that works
+        // (of any file) or at the end, rather than being tried again every frame.
+        storage_.RetryLater(this, [this] { Save(); });
+        return;
+    }
+    values_ = std::move(merged);
+    changes_.clear();
+    cleared_ = false;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const {
@@ -188,6 +201,7 @@ void PreferenceStore::SetInt(std::string_view key, int value) {
     if (it != values_.end() && it->second == value)
         return;
     values_[std::string(key)] = value;
+    changes_[std::string(key)] = value;
     dirty_ = true;
 }
 
@@ -195,6 +209,7 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end())
         return;
+    changes_[it->first] = std::nullopt;
     values_.erase(it);
     dirty_ = true;
 }
@@ -203,6 +218,8 @@ void PreferenceStore::DeleteAll() {
     if (values_.empty())
         return;
     values_.clear();
+    changes_.clear();
+    cleared_ = true;
     dirty_ = true;
 }
 

@@ -32,6 +32,8 @@ std::string PlayerReason(int err) {
         case ENOENT:
         case ENOTDIR:
             return "the data folder is gone";
+        case EWOULDBLOCK:
+            return "another copy of the game keeps its data folder busy";
         default:
             return std::string("writing fails (") + std::strerror(err) + ")";
     }
@@ -62,17 +64,21 @@ std::string ParentOf(const std::string& path) {
     std::string dir = fs::path(path).parent_path().string();
     return dir.empty() ? std::string(".") : dir;
 }
+
+// How long a write waits for another copy's write to finish before it counts as failed (and is
+// retried later): far longer than any one write holds the lock.
+constexpr int kLockWaitMs = 2000;
 }  // namespace
 
 Storage::Storage(World& world) : log_(world.Logger()), sync_([](int fd) { return ::fsync(fd); }) {}
 
 Storage::~Storage() {
-    ReleaseLock();
+    CloseLock();
 }
 
 bool Storage::SetDataFolder(std::string folder) {
-    ReleaseLock();
-    inUse_ = false;
+    CloseLock();
+    unlockable_ = false;
     protected_.clear();
     if (!lasting_.empty() || !failing_.empty())
         ++problemVersion_;
@@ -87,9 +93,14 @@ bool Storage::SetDataFolder(std::string folder) {
                    "\": " + (ec ? ec.message() : std::string("not a folder")));
         return false;
     }
-    TakeLock();
-    if (!inUse_)
-        CleanStrayTemporaries();
+    OpenLock();
+    if (!unlockable_) {
+        // Another copy writes only under the lock: what is left over while this one holds it is a
+        // crash's.
+        const Hold hold(*this);
+        if (hold.Held())
+            CleanStrayTemporaries();
+    }
     return true;
 }
 
@@ -134,47 +145,98 @@ bool Storage::SyncFolder(const std::string& folder, const std::string& what) {
     return false;
 }
 
-void Storage::TakeLock() {
+void Storage::OpenLock() {
     const std::string path = PathOf(kLockFileName);
     std::string why;
     int fd = OpenRegularFile(path, O_RDWR | O_CREAT, why);
-    // A lock on a folder this copy may not write into still keeps a writing copy from starting.
+    // A lock on a folder this copy may not write into still keeps a writing copy's writes whole.
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = OpenRegularFile(path, O_RDONLY, why);
-    if (fd < 0) {
-        if (errno == ELOOP || errno == EINVAL || errno == ENXIO || errno == EISDIR) {
-            // Someone put something else in the lock's place: no copy can tell it owns the folder.
-            inUse_ = true;
-            log_.Write("Storage: refused the lock file \"" + path + "\": " + why +
-                       "; this copy plays on without saving");
-            SetLasting("the data folder's lock file is not a file");
-        } else {
-            log_.Write("Storage: cannot take the lock of the data folder \"" + folder_ + "\" (" + why +
-                       "); another copy of the game would not be kept out");
-        }
-        return;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (fd >= 0) {
         lockFd_ = fd;
         return;
     }
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) {
-        inUse_ = true;
-        log_.Write("Storage: the data folder \"" + folder_ +
-                   "\" is in use by another copy of the game; this copy plays on without saving");
-        SetLasting("another copy of the game is using its data folder");
+    if (errno == ELOOP || errno == EINVAL || errno == ENXIO || errno == EISDIR) {
+        // Someone put something else in the lock's place: no copy could keep its writes apart.
+        unlockable_ = true;
+        log_.Write("Storage: refused the lock file \"" + path + "\": " + why +
+                   "; this copy plays on without saving");
+        SetLasting("the data folder's lock file is not a file");
     } else {
-        log_.Write("Storage: cannot take the lock of the data folder \"" + folder_ + "\" (" +
-                   std::strerror(err) + "); another copy of the game would not be kept out");
+        log_.Write("Storage: cannot open the lock of the data folder \"" + folder_ + "\" (" + why +
+                   "); writes are not kept apart from another copy's");
     }
 }
 
-void Storage::ReleaseLock() {
+void Storage::CloseLock() {
     if (lockFd_ >= 0)
         ::close(lockFd_);
     lockFd_ = -1;
+    lockDepth_ = 0;
+}
+
+bool Storage::Lock() {
+    if (unlockable_)
+        return false;
+    if (lockDepth_ > 0) {
+        ++lockDepth_;
+        return true;
+    }
+    if (lockFd_ < 0) {
+        // No lock file could be made (a folder this copy cannot write to): the write itself will say
+        // why it fails.
+        ++lockDepth_;
+        return true;
+    }
+    for (int waited = 0;; ++waited) {
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0)
+            break;
+        const int err = errno;
+        if (err == EINTR)
+            continue;
+        if (err != EWOULDBLOCK) {
+            // A file system without locks: writes go on unguarded rather than not at all.
+            ++lockDepth_;
+            return true;
+        }
+        if (waited >= kLockWaitMs) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        ::usleep(1000);
+    }
+    ++lockDepth_;
+    return true;
+}
+
+void Storage::Unlock() {
+    if (lockDepth_ > 0 && --lockDepth_ == 0 && lockFd_ >= 0)
+        ::flock(lockFd_, LOCK_UN);
+}
+
+void Storage::RetryLater(const void* owner, std::function<void()> retry) {
+    for (auto& [who, fn] : retries_) {
+        if (who == owner) {
+            fn = std::move(retry);
+            return;
+        }
+    }
+    retries_.emplace_back(owner, std::move(retry));
+}
+
+void Storage::Forget(const void* owner) {
+    std::erase_if(retries_, [&](const auto& r) { return r.first == owner; });
+}
+
+void Storage::RetryPending() {
+    if (retrying_ || retries_.empty())
+        return;
+    retrying_ = true;
+    auto due = std::move(retries_);
+    retries_.clear();
+    for (auto& [owner, retry] : due)
+        retry();
+    retrying_ = false;
 }
 
 std::string Storage::PathOf(std::string_view name) const {
@@ -287,8 +349,13 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
         log_.Write("Storage: no data folder is set; nothing was written");
         return false;
     }
-    if (inUse_ || protected_.count(path) != 0)
+    if (unlockable_ || protected_.count(path) != 0)
         return false;
+    const Hold hold(*this);
+    if (!hold.Held()) {
+        WriteFailed(path, "lock", EWOULDBLOCK);
+        return false;
+    }
     std::string tmp;
     std::string why;
     auto fail = [&](const char* step, bool created = true) {
@@ -332,6 +399,8 @@ bool Storage::WriteFileAtomic(const std::string& path, std::string_view bytes) {
     WriteWorked();
     if (afterWrite_)
         afterWrite_(path);
+    // Writes work: what failed before goes now.
+    RetryPending();
     return true;
 }
 
@@ -373,7 +442,10 @@ void Storage::ReportSaveProblem(std::string why) {
 }
 
 bool Storage::Remove(const std::string& path) {
-    if (inUse_ || protected_.count(path) != 0)
+    if (unlockable_ || protected_.count(path) != 0)
+        return false;
+    const Hold hold(*this);
+    if (!hold.Held())
         return false;
     std::error_code ec;
     bool removed = fs::remove(path, ec);
@@ -383,7 +455,10 @@ bool Storage::Remove(const std::string& path) {
 }
 
 bool Storage::MoveAside(const std::string& path, std::string_view suffix) {
-    if (inUse_ || protected_.count(path) != 0)
+    if (unlockable_ || protected_.count(path) != 0)
+        return false;
+    const Hold hold(*this);
+    if (!hold.Held())
         return false;
     const std::string aside = path + std::string(suffix);
     if (::rename(path.c_str(), aside.c_str()) != 0) {

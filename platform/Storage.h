@@ -2,11 +2,13 @@
 // The game's private data folder. Every write replaces a file atomically (temporary file in the same
 // folder, flush, rename, flush the folder), so a crash leaves the old file or the new one, never half.
 //
-// One copy of the game owns a folder at a time: setting the folder takes an advisory lock on a lock
-// file in it, held as long as this storage lives. A second copy on the same folder reads what is
-// there but writes nothing, and says so. Files are opened without following links and only when
-// they are regular files. Why progress cannot be kept, if it cannot, is the storage status: logged
-// once, shown to the player by the start screen's notice, and cleared when writes work again.
+// Any number of copies of the game may share a folder: every write (and a store's read of the file
+// just before it, to merge what another copy stored meanwhile) happens under an advisory lock on a
+// lock file in the folder, taken for that write only. Files are opened without following links and
+// only when they are regular files. Why progress cannot be kept, if it cannot, is the storage
+// status: logged once, shown to the player by the start screen's notice, and cleared when writes
+// work again. A store whose write failed keeps its changes and hands its retry to the storage, which
+// runs it after the next write that works and at exit.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/WorldService.h"
 
@@ -26,10 +30,10 @@ public:
     explicit Storage(World& world);
     ~Storage() override;
 
-    // Creates the folder when missing (flushing each new folder's parent), takes the folder's lock
-    // and, holding it, removes temporaries a crash left behind. Returns false (and logs why) when the
-    // folder cannot be made; writes then fail and reads find nothing. A folder another copy holds is
-    // used read-only: true is returned, and CanWrite says false.
+    // Creates the folder when missing (flushing each new folder's parent) and, under the folder's
+    // lock, removes temporaries a crash left behind. Returns false (and logs why) when the folder
+    // cannot be made; writes then fail and reads find nothing. A folder whose lock file is not a
+    // file cannot be shared safely: it is used read-only (true is returned, CanWrite says false).
     bool SetDataFolder(std::string folder);
     const std::string& DataFolder() const { return folder_; }
     // The folder, a slash and the name: where the game's files live; empty while no folder is set.
@@ -49,10 +53,10 @@ public:
     // Reads the whole file; false when it is missing, unreadable or not a regular file.
     bool ReadFile(const std::string& path, std::string& out) const;
 
-    // Replaces the file with bytes, atomically. On failure the old file is untouched; the first
-    // failure of a run of failures is logged with the path and sets the status, later ones are quiet
-    // until a write works again. False without a word for a protected path or a folder held by
-    // another copy (both were said once already).
+    // Replaces the file with bytes, atomically, under the folder's lock. On failure the old file is
+    // untouched; the first failure of a run of failures is logged with the path and sets the
+    // status, later ones are quiet until a write works again. False without a word for a protected
+    // path or a folder that cannot be locked (both were said once already).
     bool WriteFileAtomic(const std::string& path, std::string_view bytes);
     bool Remove(const std::string& path);
     // Renames path to path + suffix, replacing an older file of that name: a damaged file kept for
@@ -62,8 +66,35 @@ public:
     // why, which names it, becomes the status.
     void Protect(const std::string& path, std::string why);
 
-    // Whether this copy may write into its folder (false while another copy holds it).
-    bool CanWrite() const { return !inUse_; }
+    // Whether this copy may write into its folder (false when its lock file is not a file).
+    bool CanWrite() const { return !unlockable_; }
+
+    // Holds the folder's lock from its making to its end (nested holds are free): a store reads the
+    // file, merges its own changes into it and writes it inside one hold, so no other copy's write
+    // lands in between. Held() is false when the lock could not be had (logged as a failed write).
+    class Hold {
+    public:
+        explicit Hold(Storage& storage) : storage_(storage), held_(storage.Lock()) {}
+        ~Hold() {
+            if (held_)
+                storage_.Unlock();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        bool Held() const { return held_; }
+
+    private:
+        Storage& storage_;
+        bool held_;
+    };
+
+    // A store whose write failed hands its retry here (one per owner, the newest kept). Retries
+    // run after the next write that works, and at RetryPending (a host's exit); a retry that fails
+    // again hands itself in again. Forget drops an owner's retry (a store going away).
+    void RetryLater(const void* owner, std::function<void()> retry);
+    void Forget(const void* owner);
+    void RetryPending();
+    bool HasPendingRetries() const { return !retries_.empty(); }
     // Why progress cannot be saved, in a few words for the player ("the disk is full"), or empty.
     const std::string& SaveProblem() const { return lasting_.empty() ? failing_ : lasting_; }
     // Grows at every change of SaveProblem, so a display can notice one without comparing texts.
@@ -88,8 +119,10 @@ public:
 private:
     bool MakeFolders(const std::string& folder);
     bool SyncFolder(const std::string& folder, const std::string& what);
-    void TakeLock();
-    void ReleaseLock();
+    void OpenLock();
+    void CloseLock();
+    bool Lock();
+    void Unlock();
     void CleanStrayTemporaries();
     int CreateTemporary(const std::string& path, std::string& tmp, std::string& why);
     void WriteFailed(const std::string& path, const char* step, int err);
@@ -99,7 +132,10 @@ private:
     Log& log_;
     std::string folder_;
     int lockFd_ = -1;
-    bool inUse_ = false;
+    int lockDepth_ = 0;
+    bool unlockable_ = false;
+    bool retrying_ = false;
+    std::vector<std::pair<const void*, std::function<void()>>> retries_;
     std::set<std::string, std::less<>> protected_;
     std::string lasting_;  // for the whole run: another copy holds the folder, a file is protected
     std::string failing_;  // while writes fail

@@ -32,6 +32,10 @@ void EasySaveData::OnCreate() {
 }
 
 void EasySaveData::OnDestroy() {
+    // What a failed write left unsaved gets its last chance now.
+    if (unsaved_)
+        SaveInternal();
+    Files().Forget(this);
     if (m_state->Instance == this)
         m_state->Instance = nullptr;
 }
@@ -239,16 +243,61 @@ void EasySaveData::SaveInternal() {
         Report("no data folder is set, so the save file is not written");
         return;
     }
+    Storage& files = Files();
+    files.Forget(this);  // this call is the retry
+    // Read, merged and written under one hold of the folder's lock: no other copy's write lands in
+    // between.
+    const Storage::Hold hold(files);
+    std::vector<IntCell> ints = intCells;
+    std::vector<StringCell> strings = stringCells;
+    if (!damaged_) {
+        std::string onDisk;
+        const Storage::ReadResult read = files.Read(path, kMaxFileBytes, onDisk);
+        std::vector<IntCell> diskInts;
+        std::vector<StringCell> diskStrings;
+        std::size_t position = 0;
+        std::string error;
+        if (read.Ok()) {
+            if (SaveStreamCodec::ReadIntCells(onDisk, position, diskInts, error) &&
+                (position >= onDisk.size() ||
+                 SaveStreamCodec::ReadStringCells(onDisk, position, diskStrings, error))) {
+                ints = MergeCells(diskInts, savedInts_, intCells);
+                strings = MergeCells(diskStrings, savedStrings_, stringCells);
+            } else {
+                Report("\"" + path + "\" no longer decodes (" + error + "); it is kept aside");
+                damaged_ = true;
+            }
+        } else if (read.status == Storage::ReadResult::Status::TooLarge) {
+            damaged_ = true;
+        }
+        // Missing: this copy's cells are all there is. Unreadable: the file is protected already.
+    }
     std::string bytes;
-    SaveStreamCodec::AppendIntCells(bytes, intCells);
-    SaveStreamCodec::AppendStringCells(bytes, stringCells);
-    ReplaceStoreFile(Files(), path, "playerData.save", damaged_, bytes);
+    SaveStreamCodec::AppendIntCells(bytes, ints);
+    SaveStreamCodec::AppendStringCells(bytes, strings);
+    if (!ReplaceStoreFile(files, path, "playerData.save", damaged_, bytes)) {
+        if (files.CanWrite()) {
+            unsaved_ = true;
+            files.RetryLater(this, [this] {
+                if (unsaved_)
+                    SaveInternal();
+            });
+        }
+        return;
+    }
+    intCells = std::move(ints);
+    stringCells = std::move(strings);
+    savedInts_ = intCells;
+    savedStrings_ = stringCells;
+    unsaved_ = false;
 }
 
 void EasySaveData::LoadInternal() {
     const std::string path = SavePath();
     if (path.empty())
         return;
+    savedInts_.clear();
+    savedStrings_.clear();
     std::string bytes;
     const Storage::ReadResult read = Files().Read(path, kMaxFileBytes, bytes);
     using Status = Storage::ReadResult::Status;
@@ -275,7 +324,10 @@ void EasySaveData::LoadInternal() {
     if (position < bytes.size() && !SaveStreamCodec::ReadStringCells(bytes, position, stringCells, error)) {
         Report("the text cells of \"" + path + "\" could not be decoded: " + error);
         damaged_ = true;
+        return;
     }
+    savedInts_ = intCells;
+    savedStrings_ = stringCells;
 }
 
 }  // namespace tumbler

@@ -1,7 +1,10 @@
 #pragma once
 // The game shell's persistent key/value store: integer cells and text cells under keys prefixed
 // with the running game's identifier, kept in "/playerData.save" in the data folder as two
-// [MS-NRBF] streams. The file is read at creation and written only when a caller asks.
+// [MS-NRBF] streams. The file is read at creation and written only when a caller asks. A write reads
+// the file again under the data folder's lock and applies this copy's own changes over it, key by
+// key (another copy of the game may have stored its own since); a write that fails keeps them, to
+// go with the next write that works or when the store ends.
 //
 // The static operations act on Instance, the one store of the current world (set when it is put on
 // its node, before its creation step; cleared when it is destroyed); without a store they do nothing
@@ -105,6 +108,10 @@ private:
 
     // The file on disk did not decode: it is moved aside before the first write replaces it.
     bool damaged_ = false;
+    // The cells as this copy last read or wrote them: what differs from them now is its own change.
+    std::vector<IntCell> savedInts_;
+    std::vector<StringCell> savedStrings_;
+    bool unsaved_ = false;                 // a write failed; its cells wait for the next one that works
     EasySaveDataState* m_state = nullptr;  // this store's world's; the world outlives it
 };
 

@@ -25,8 +25,49 @@ void EasyStats::OnCreate() {
 }
 
 void EasyStats::OnDestroy() {
+    if (m_slot->instance == this) {
+        if (unsaved_)
+            SaveInternal();
+        Files().Forget(this);
+    }
     m_slot->Release(this);
 }
+
+namespace {
+const StatsList* FindIn(const std::vector<StatsList>& lists, const std::string& id) {
+    for (const StatsList& l : lists) {
+        if (l.ListId == id)
+            return &l;
+    }
+    return nullptr;
+}
+
+// Statistic by statistic, as the save store's cells: a list this copy removed goes, one it made is
+// added, and in the others every statistic it left alone keeps the disk's value.
+std::vector<StatsList> MergeLists(const std::vector<StatsList>& disk, const std::vector<StatsList>& base,
+                                  const std::vector<StatsList>& mine) {
+    static const std::vector<IntCell> kNone;
+    std::vector<StatsList> merged;
+    for (const StatsList& d : disk) {
+        const StatsList* before = FindIn(base, d.ListId);
+        const StatsList* now = FindIn(mine, d.ListId);
+        if (FindIn(merged, d.ListId) != nullptr || (now == nullptr && before != nullptr))
+            continue;
+        if (now == nullptr) {
+            merged.push_back(d);
+            continue;
+        }
+        StatsList list(d.ListId);
+        list.stats = MergeCells(d.stats, before ? before->stats : kNone, now->stats);
+        merged.push_back(std::move(list));
+    }
+    for (const StatsList& m : mine) {
+        if (FindIn(merged, m.ListId) == nullptr && FindIn(disk, m.ListId) == nullptr)
+            merged.push_back(m);
+    }
+    return merged;
+}
+}  // namespace
 
 StatsList* EasyStats::FindList(std::string_view listId) {
     auto it = std::find_if(statLists.begin(), statLists.end(),
@@ -129,6 +170,7 @@ void EasyStats::LoadInternal() {
     using Status = Storage::ReadResult::Status;
     const Storage::ReadResult read =
         path.empty() || m_forceReset ? Storage::ReadResult{} : Files().Read(path, kMaxFileBytes, bytes);
+    saved_.clear();
     if (read.status == Status::Missing) {
         statLists.clear();
         // The list operations act on Instance; loading works on this store even before it is one.
@@ -152,6 +194,7 @@ void EasyStats::LoadInternal() {
             damaged_ = true;
             return;
         }
+        saved_ = statLists;
     }
     for (std::string_view emptied : {"session", "game"}) {
         if (StatsList* list = FindList(emptied))
@@ -165,9 +208,43 @@ void EasyStats::SaveInternal() {
         Report("no data folder is set, so the statistics file is not written");
         return;
     }
+    Storage& files = Files();
+    files.Forget(this);  // this call is the retry
+    const Storage::Hold hold(files);
+    std::vector<StatsList> lists = statLists;
+    // A store told to start afresh writes its lists whole.
+    if (!damaged_ && !m_forceReset) {
+        std::string onDisk;
+        const Storage::ReadResult read = files.Read(path, kMaxFileBytes, onDisk);
+        std::vector<StatsList> diskLists;
+        std::size_t position = 0;
+        std::string error;
+        if (read.Ok()) {
+            if (SaveStreamCodec::ReadStatsLists(onDisk, position, diskLists, error)) {
+                lists = MergeLists(diskLists, saved_, statLists);
+            } else {
+                Report("\"" + path + "\" no longer decodes (" + error + "); it is kept aside");
+                damaged_ = true;
+            }
+        } else if (read.status == Storage::ReadResult::Status::TooLarge) {
+            damaged_ = true;
+        }
+    }
     std::string bytes;
-    SaveStreamCodec::AppendStatsLists(bytes, statLists);
-    ReplaceStoreFile(Files(), path, "stats.dat", damaged_, bytes);
+    SaveStreamCodec::AppendStatsLists(bytes, lists);
+    if (!ReplaceStoreFile(files, path, "stats.dat", damaged_, bytes)) {
+        if (files.CanWrite()) {
+            unsaved_ = true;
+            files.RetryLater(this, [this] {
+                if (unsaved_)
+                    SaveInternal();
+            });
+        }
+        return;
+    }
+    statLists = std::move(lists);
+    saved_ = statLists;
+    unsaved_ = false;
 }
 
 }  // namespace tumbler

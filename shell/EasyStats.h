@@ -1,7 +1,9 @@
 #pragma once
 // The game shell's statistics store: integer statistics kept at once in several named lists
 // ("all" for the app's whole life, "session" and "game" emptied at every load), persisted in
-// "/stats.dat" in the data folder as one [MS-NRBF] stream. Adding can also track the highest total
+// "/stats.dat" in the data folder as one [MS-NRBF] stream; a write merges this copy's own changes,
+// statistic by statistic, into the file under the data folder's lock, and one that fails keeps them
+// for the next write that works or the store's end. Adding can also track the highest total
 // a statistic reached, under "max_" and its id.
 //
 // The first store created in a world becomes its Instance; later ones remove their node. The static
@@ -64,6 +66,10 @@ private:
 
     // The file on disk did not decode: it is moved aside before the first write replaces it.
     bool damaged_ = false;
+    // The lists as this copy last read or wrote them: what differs from them now is its own change,
+    // applied over what another copy stored meanwhile.
+    std::vector<StatsList> saved_;
+    bool unsaved_ = false;  // a write failed; its statistics wait for the next one that works
     InstanceSlot<EasyStats>* m_slot = nullptr;  // this store's world's; the world outlives it
 };
 

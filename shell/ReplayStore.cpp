@@ -13,13 +13,14 @@ namespace {
 constexpr std::string_view kPrefix = "replay-";
 constexpr std::string_view kSuffix = ".replay";
 
-// The number of a recent replay's file name; none for any other name.
+// The number of a recent replay's file name, for the names this store makes only; none for any
+// other name.
 std::optional<std::uint64_t> NumberOf(const std::string& name) {
-    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+    if (name.size() < kPrefix.size() + 6 + kSuffix.size() || !name.starts_with(kPrefix) ||
         !name.ends_with(kSuffix))
         return std::nullopt;
     const std::string digits = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
-    if (digits.size() > 18)
+    if (digits.size() > 9)
         return std::nullopt;
     std::uint64_t n = 0;
     for (char c : digits) {
@@ -27,11 +28,18 @@ std::optional<std::uint64_t> NumberOf(const std::string& name) {
             return std::nullopt;
         n = n * 10 + static_cast<std::uint64_t>(c - '0');
     }
+    // "replay-0000042.replay" is not a name the store makes.
+    if (n > ReplayStore::kMaxNumber || ReplayStore::RecentName(n) != name)
+        return std::nullopt;
     return n;
 }
 }  // namespace
 
 ReplayStore::ReplayStore(Storage& storage, Log& log) : storage_(storage), log_(log) {}
+
+ReplayStore::~ReplayStore() {
+    storage_.Forget(this);
+}
 
 std::string ReplayStore::RecentName(std::uint64_t number) {
     char buf[48];
@@ -52,18 +60,39 @@ std::vector<std::uint64_t> ReplayStore::Numbers() const {
     return numbers;
 }
 
+std::optional<std::int32_t> ReplayStore::ReadBest(bool& damaged, bool report) {
+    damaged = false;
+    std::string bytes;
+    const Storage::ReadResult read = storage_.Read(BestFile(), Replay::kMaxBytes, bytes);
+    if (read.status == Storage::ReadResult::Status::Missing)
+        return std::nullopt;
+    if (read.status == Storage::ReadResult::Status::TooLarge) {
+        damaged = true;
+        if (report)
+            log_.Write("Replay: the best game's file " + BestFile() + " is not used: " + read.why);
+        return std::nullopt;
+    }
+    if (!read.Ok()) {
+        if (report)
+            log_.Write("Replay: the best game's file " + BestFile() + " cannot be read: " + read.why +
+                       "; it is not written over");
+        storage_.Protect(BestFile(), std::string(kBestName) + " cannot be read");
+        return std::nullopt;
+    }
+    ReplayDecodeError error;
+    if (auto best = ReplayCodec::Decode(bytes, error))
+        return best->points;
+    damaged = true;
+    if (report)
+        log_.Write("Replay: the best game's file " + BestFile() + " is not used: " + error.message);
+    return std::nullopt;
+}
+
 void ReplayStore::Open() {
     const std::vector<std::uint64_t> numbers = Numbers();
     lastNumber_ = numbers.empty() ? 0 : numbers.back();
-    bestPoints_.reset();
-    std::string bytes;
-    if (storage_.ReadFile(BestFile(), bytes)) {
-        ReplayDecodeError error;
-        if (auto best = ReplayCodec::Decode(bytes, error))
-            bestPoints_ = best->points;
-        else
-            log_.Write("Replay: the best game's file " + BestFile() + " is not used: " + error.message);
-    }
+    bool damaged = false;
+    bestPoints_ = storage_.DataFolder().empty() ? std::nullopt : ReadBest(damaged, true);
 }
 
 bool ReplayStore::Keep(const Replay& replay) {
@@ -76,20 +105,63 @@ bool ReplayStore::Keep(const Replay& replay) {
                    ")");
         return false;
     }
-    bool kept = storage_.WriteFileAtomic(storage_.PathOf(RecentName(lastNumber_ + 1)), bytes);
-    if (kept) {
-        ++lastNumber_;
-        const std::vector<std::uint64_t> numbers = Numbers();
+    // Numbered and pruned under the folder's lock: another copy keeps its games in the same folder.
+    const Storage::Hold hold(storage_);
+    std::vector<std::uint64_t> numbers = Numbers();
+    const std::uint64_t next = std::max(lastNumber_, numbers.empty() ? 0 : numbers.back()) + 1;
+    bool kept = false;
+    if (next > kMaxNumber) {
+        if (!saidNumbersUsed_)
+            log_.Write(
+                "Replay: every number of the recent games' files is used; later games are kept "
+                "only as the best one");
+        saidNumbersUsed_ = true;
+    } else if (storage_.WriteFileAtomic(storage_.PathOf(RecentName(next)), bytes)) {
+        kept = true;
+        lastNumber_ = next;
+        numbers = Numbers();
         for (std::size_t i = 0; i + kRecentCount < numbers.size(); ++i)
             storage_.Remove(storage_.PathOf(RecentName(numbers[i])));
     }
-    if (!bestPoints_ || replay.points > *bestPoints_) {
-        if (storage_.WriteFileAtomic(BestFile(), bytes)) {
-            bestPoints_ = replay.points;
-            kept = true;
-        }
-    }
+    if (!unsavedBest_ || replay.points > unsavedBest_->second)
+        unsavedBest_.emplace(bytes, replay.points);
+    const bool thisGame = unsavedBest_->second == replay.points;
+    if (KeepBest() && thisGame)
+        kept = true;
     return kept;
+}
+
+// True when the file holds the game now.
+bool ReplayStore::KeepBest() {
+    if (!unsavedBest_)
+        return false;
+    const std::int32_t points = unsavedBest_->second;
+    storage_.Forget(this);  // this call is the retry
+    const Storage::Hold hold(storage_);
+    bool damaged = false;
+    const std::optional<std::int32_t> onDisk = ReadBest(damaged, false);
+    // A tie keeps the earlier game; a better one stored by another copy stays.
+    if (onDisk && points <= *onDisk) {
+        bestPoints_ = onDisk;
+        unsavedBest_.reset();
+        return false;
+    }
+    if (damaged && !storage_.MoveAside(BestFile(), ".damaged")) {
+        storage_.Protect(BestFile(), std::string(kBestName) + " is damaged and could not be kept");
+        unsavedBest_.reset();
+        return false;
+    }
+    if (!storage_.WriteFileAtomic(BestFile(), unsavedBest_->first)) {
+        if (storage_.CanWrite()) {
+            storage_.RetryLater(this, [this] { KeepBest(); });
+        } else {
+            unsavedBest_.reset();
+        }
+        return false;
+    }
+    bestPoints_ = points;
+    unsavedBest_.reset();
+    return true;
 }
 
 std::vector<std::string> ReplayStore::RecentFiles() const {

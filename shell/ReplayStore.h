@@ -3,6 +3,12 @@
 // ("replay-000042.replay", the number counting every game kept in this folder), and the best game
 // in "replay-best.replay". Each file is one encoded replay, at most Replay::kMaxBytes, replaced
 // atomically like the save; a game whose replay would be larger is not kept, and the log says so.
+// Only names the store makes itself are its own (six digits, more only past 999999, up to
+// kMaxNumber): any other file is left alone, never counted, removed or numbered after. The best
+// game's file is read as the other data files are (no link followed, at most Replay::kMaxBytes);
+// under the folder's lock it is replaced only by a better game than the one it holds (another copy
+// may have stored one), a damaged one is kept aside as "replay-best.replay.damaged" first, and a
+// best game that could not be written waits for the next write that works.
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +27,12 @@ public:
     static constexpr std::size_t kRecentCount = 20;
     static constexpr const char* kBestName = "replay-best.replay";
 
+    static constexpr std::uint64_t kMaxNumber = 999'999'999;
+
     ReplayStore(Storage& storage, Log& log);
+    ~ReplayStore();
+    ReplayStore(const ReplayStore&) = delete;
+    ReplayStore& operator=(const ReplayStore&) = delete;
 
     // Reads what the folder already holds: the highest number in use and the best game's points.
     void Open();
@@ -38,11 +49,18 @@ public:
 
 private:
     std::vector<std::uint64_t> Numbers() const;
+    // The best game on disk: its points, or none for a missing file; damaged says it does not decode.
+    std::optional<std::int32_t> ReadBest(bool& damaged, bool report);
+    // Writes unsavedBest_ unless the file holds a game as good; true when the file holds it now.
+    bool KeepBest();
 
     Storage& storage_;
     Log& log_;
     std::uint64_t lastNumber_ = 0;
     std::optional<std::int32_t> bestPoints_;
+    bool saidNumbersUsed_ = false;
+    // A best game whose write failed: written with the next write that works, unless beaten.
+    std::optional<std::pair<std::string, std::int32_t>> unsavedBest_;
 };
 
 }  // namespace tumbler

@@ -16,6 +16,7 @@
 #include "platform/HeadlessSystemBrowser.h"
 #include "platform/InputState.h"
 #include "platform/PreferenceStore.h"
+#include "platform/Storage.h"
 #include "scene/content/ContentLoader.h"
 #include "shell/ReplaySharing.h"
 
@@ -56,8 +57,11 @@ HeadlessSession::HeadlessSession(const RunnerOptions& options, InputScript scrip
 
 void HeadlessSession::ExitProcess(int code) {
     World::Scope current(world_);
-    if (opened_)
+    if (opened_) {
+        // What failed to reach the disk gets its last chance.
+        world_.Service<Storage>().RetryPending();
         world_.Service<PreferenceStore>().Save();
+    }
     std::fflush(nullptr);
     std::error_code ec;
     if (!scratch_.path.empty())
@@ -71,7 +75,11 @@ void HeadlessSession::ExitProcess(int code) {
 bool HeadlessSession::Open(std::string& error) {
     World::Scope current(world_);
     InstallHeadlessServices(world_);
-    const std::string& folder = options_.dataDir.empty() ? scratch_.path : options_.dataDir;
+    // Watching a replay writes nothing of the player's: it plays in a folder of its own, whatever
+    // --data-dir says.
+    if (playback_ && scratch_.path.empty())
+        scratch_.path = ScratchFolder::Make();
+    const std::string& folder = options_.dataDir.empty() || playback_ ? scratch_.path : options_.dataDir;
     if (!OpenDataFolder(world_, folder, error))
         return false;
     world_.Service<PreferenceStore>().Load();

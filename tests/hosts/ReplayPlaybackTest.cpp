@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -268,6 +270,25 @@ TEST(ReplayPlayback, AReplayThatCannotBePlayedExitsWith2AndSaysWhy) {
     RunResult ok = RunTumbler({"--replay", link});
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_NE(ok.out.find("\"matches\":true"), std::string::npos) << ok.out;
+}
+
+// Watching a replay writes nothing into the player's folder, whatever --data-dir says: no top score
+// taken from the replayed game, no save, no statistics, no analytics, no replay files.
+TEST(ReplayPlayback, WatchingWritesNothingIntoTheDataFolderItIsGiven) {
+    test::TempDir dir;
+    const Recorded original =
+        RecordRun(dir, {"--seed", "2", "--fps", "20", "--seconds", "300", "--autoplay"}, 1);
+    test::TempDir player;
+    const std::string preferences = "tumbler-preferences 1\n5\tTopScore\n";
+    WriteFile(player.path + "/preferences.txt", preferences);
+    RunResult r = RunTumbler({"--replay", original.replayFile, "--data-dir", player.path});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\"matches\":true"), std::string::npos) << r.out;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(player.path))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"preferences.txt"});
+    EXPECT_EQ(ReadFile(player.path + "/preferences.txt"), preferences);
 }
 
 }  // namespace

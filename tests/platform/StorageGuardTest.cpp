@@ -1,6 +1,6 @@
 // The data folder against what happens around one healthy copy of the game: a second copy on the
-// same folder, links and special files where the game's files should be, files far too large,
-// writes that fail for a while, and flushes that fail.
+// same folder (each write under the folder's lock), links and special files where the game's files should be,
+// files far too large, writes that fail for a while, and flushes that fail.
 
 #include <gtest/gtest.h>
 
@@ -56,63 +56,108 @@ struct Copy {
 
 }  // namespace
 
-TEST(StorageGuard, ASecondCopyOnTheFolderReadsButNeverWrites) {
+// Two copies on one folder both write: the lock is taken for each write only, and neither copy is
+// told the folder is in use.
+TEST(StorageGuard, TwoCopiesOnTheFolderBothWriteAndNeitherIsToldItIsInUse) {
     test::TempDir dir;
-    auto first = std::make_unique<Copy>();
-    ASSERT_TRUE(first->storage.SetDataFolder(dir.path));
-    const std::string path = first->storage.PathOf("playerData.save");
-    ASSERT_TRUE(first->storage.WriteFileAtomic(path, "first"));
-    {
-        Copy second;
-        ASSERT_TRUE(second.storage.SetDataFolder(dir.path)) << "the folder is still of use to read";
-        EXPECT_FALSE(second.storage.CanWrite());
-        EXPECT_TRUE(second.log.Contains(
-            "Storage: the data folder \"" + dir.path +
-            "\" is in use by another copy of the game; this copy plays on without saving"));
-        EXPECT_EQ(second.storage.SaveProblem(), "another copy of the game is using its data folder");
-        std::string read;
-        EXPECT_TRUE(second.storage.ReadFile(path, read));
-        EXPECT_EQ(read, "first");
-        EXPECT_FALSE(second.storage.WriteFileAtomic(path, "second"));
-        EXPECT_FALSE(second.storage.Remove(path));
-        EXPECT_EQ(Slurp(path), "first");
-        EXPECT_EQ(second.log.lines.size(), 1u) << "said once, at the start";
+    Copy first;
+    Copy second;
+    ASSERT_TRUE(first.storage.SetDataFolder(dir.path));
+    ASSERT_TRUE(second.storage.SetDataFolder(dir.path));
+    const std::string path = first.storage.PathOf("playerData.save");
+    for (Copy* c : {&first, &second}) {
+        EXPECT_TRUE(c->storage.CanWrite());
+        EXPECT_EQ(c->storage.SaveProblem(), "");
     }
-    // The first copy's writes go on; once it has ended, the next copy owns the folder.
-    EXPECT_TRUE(first->storage.WriteFileAtomic(path, "first again"));
-    first.reset();
-    Copy third;
-    ASSERT_TRUE(third.storage.SetDataFolder(dir.path));
-    EXPECT_TRUE(third.storage.CanWrite());
-    EXPECT_TRUE(third.storage.WriteFileAtomic(path, "third"));
-    EXPECT_EQ(Slurp(path), "third");
+    EXPECT_TRUE(first.storage.WriteFileAtomic(path, "first"));
+    EXPECT_TRUE(second.storage.WriteFileAtomic(path, "second"));
+    EXPECT_EQ(Slurp(path), "second");
+    EXPECT_TRUE(first.storage.WriteFileAtomic(path, "first again"));
+    EXPECT_EQ(Slurp(path), "first again");
+    EXPECT_TRUE(second.storage.Remove(path));
+    for (Copy* c : {&first, &second})
+        EXPECT_TRUE(c->log.lines.empty()) << c->log.lines.front();
 }
 
-TEST(StorageGuard, AnotherProcessHoldingTheLockKeepsThisCopyFromWriting) {
+// A write waits for another process's hold of the lock (a write under way there); one that never
+// ends makes this write fail as any failed write does (logged, shown, retried), and it works once
+// the hold is gone.
+TEST(StorageGuard, AWriteWaitsForAnotherProcesssHoldOfTheLock) {
     test::TempDir dir;
+    Copy copy;
+    ASSERT_TRUE(copy.storage.SetDataFolder(dir.path));
     const int held = ::open((dir.path + "/tumbler.lock").c_str(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(held, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         // A process of its own: its lock is another copy's, as far as this one can tell.
         ::flock(held, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
         ::pause();
         ::_exit(0);
     }
     ::close(held);
-    Copy copy;
-    bool inUse = false;
-    for (int i = 0; i < 500 && !inUse; ++i) {
-        ASSERT_TRUE(copy.storage.SetDataFolder(dir.path));
-        inUse = !copy.storage.CanWrite();
-        if (!inUse)
-            ::usleep(2000);
-    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    const std::string path = copy.storage.PathOf("playerData.save");
+    EXPECT_FALSE(copy.storage.WriteFileAtomic(path, "x"));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(copy.storage.SaveProblem(), "another copy of the game keeps its data folder busy");
+    EXPECT_EQ(CountContaining(copy.log.lines, "(lock): Resource temporarily unavailable"), 1);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_TRUE(inUse);
-    EXPECT_FALSE(copy.storage.WriteFileAtomic(copy.storage.PathOf("playerData.save"), "x"));
-    EXPECT_FALSE(fs::exists(dir.path + "/playerData.save"));
+    EXPECT_TRUE(copy.storage.WriteFileAtomic(path, "y"));
+    EXPECT_EQ(Slurp(path), "y");
+    EXPECT_EQ(copy.storage.SaveProblem(), "");
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// What failed to reach the disk is retried after the next write that works and at a host's exit,
+// never in between; a retry that fails again waits for the next one.
+TEST(StorageGuard, AFailedWritesRetryRunsAfterTheNextWriteThatWorksAndAtExit) {
+    test::TempDir dir;
+    Copy copy;
+    ASSERT_TRUE(copy.storage.SetDataFolder(dir.path));
+    int failing = 1;
+    copy.storage.SetSyncCall([&](int fd) {
+        if (failing == 0)
+            return ::fsync(fd);
+        errno = ENOSPC;
+        return -1;
+    });
+    const std::string prefs = copy.storage.PathOf("preferences.txt");
+    const std::string save = copy.storage.PathOf("playerData.save");
+    int retries = 0;
+    std::function<void()> retry = [&] {
+        ++retries;
+        if (!copy.storage.WriteFileAtomic(prefs, "kept"))
+            copy.storage.RetryLater(&retries, retry);
+    };
+    EXPECT_FALSE(copy.storage.WriteFileAtomic(prefs, "kept"));
+    copy.storage.RetryLater(&retries, retry);
+    EXPECT_FALSE(copy.storage.WriteFileAtomic(save, "another"));
+    EXPECT_EQ(retries, 0) << "a write that fails runs no retry";
+    failing = 0;
+    EXPECT_TRUE(copy.storage.WriteFileAtomic(save, "another"));
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(Slurp(prefs), "kept");
+    EXPECT_FALSE(copy.storage.HasPendingRetries());
+
+    failing = 1;
+    copy.storage.RetryLater(&retries, retry);
+    copy.storage.RetryPending();  // an exit while the disk is still full: tried, and kept
+    EXPECT_EQ(retries, 2);
+    EXPECT_TRUE(copy.storage.HasPendingRetries());
+    failing = 0;
+    copy.storage.RetryPending();
+    EXPECT_EQ(retries, 3);
+    EXPECT_FALSE(copy.storage.HasPendingRetries());
+    copy.storage.RetryLater(&retries, retry);
+    copy.storage.Forget(&retries);
+    EXPECT_FALSE(copy.storage.HasPendingRetries());
 }
 
 // A link planted where a temporary file will be made is never followed: its target stays as it was.

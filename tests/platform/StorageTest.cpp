@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -243,4 +245,75 @@ TEST(PreferenceStore, AKeyKeptAtItsMaximumTakesTheBetterValueOnDisk) {
     EXPECT_EQ(p.GetInt("TopScore"), 241);
     EXPECT_EQ(p.GetInt("Other"), 6) << "only the kept keys merge";
     EXPECT_EQ(Slurp(file), "tumbler-preferences 1\n6\tOther\n241\tTopScore\n");
+}
+
+namespace {
+std::string PreferencesIn(const std::string& folder) {
+    std::ifstream in(folder + "/" + std::string(PreferenceStore::kFileName), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// A top score set while the disk is full is not forgotten: it stays marked, goes with the next
+// write of any file that works, and, failing that, at the store's end.
+TEST(PreferenceStore, WhatAFailedWriteLeftGoesWithTheNextWriteThatWorksOrAtTheEnd) {
+    for (const bool freedBeforeTheEnd : {true, false}) {
+        SCOPED_TRACE(freedBeforeTheEnd ? "another file written once the disk is freed" : "only the end");
+        test::TempDir dir;
+        {
+            World w;
+            StartWorldWithFolder(w, dir.path);
+            auto& p = w.Service<PreferenceStore>();
+            Storage& storage = w.Service<Storage>();
+            p.KeepMaximum("TopScore");
+            p.SetInt("TopScore", 90);
+            w.Step(0.02f);
+            bool full = true;
+            storage.SetSyncCall([&](int fd) {
+                if (!full)
+                    return ::fsync(fd);
+                errno = ENOSPC;
+                return -1;
+            });
+            p.SetInt("TopScore", 330);
+            w.Step(0.02f);
+            w.Step(0.02f);
+            EXPECT_EQ(PreferencesIn(dir.path), "tumbler-preferences 1\n90\tTopScore\n");
+            EXPECT_TRUE(p.HasUnsavedChanges());
+            full = false;
+            if (freedBeforeTheEnd) {
+                ASSERT_TRUE(storage.WriteFileAtomic(storage.PathOf("replay-000001.replay"), "a game"));
+                EXPECT_EQ(PreferencesIn(dir.path), "tumbler-preferences 1\n330\tTopScore\n");
+                EXPECT_FALSE(p.HasUnsavedChanges());
+            }
+        }
+        EXPECT_EQ(PreferencesIn(dir.path), "tumbler-preferences 1\n330\tTopScore\n");
+    }
+}
+
+// Two copies on one folder: each write applies only the writer's own changes over the file, so
+// each copy's setting survives the other's writes, and the top score is the better of both.
+TEST(PreferenceStore, TwoCopiesKeepEachOthersSettingsAndTheBetterTopScore) {
+    test::TempDir dir;
+    World a;
+    World b;
+    StartWorldWithFolder(a, dir.path);
+    StartWorldWithFolder(b, dir.path);
+    auto& pa = a.Service<PreferenceStore>();
+    auto& pb = b.Service<PreferenceStore>();
+    pa.KeepMaximum("TopScore");
+    pb.KeepMaximum("TopScore");
+    pa.SetInt("TopScore", 419);
+    pa.SetInt("Sound", 0);
+    pa.Save();
+    pb.SetInt("TopScore", 337);
+    pb.SetInt("Haptics", 0);
+    pb.Save();
+    pa.DeleteKey("Sound");
+    pa.Save();
+    pb.SetInt("Other", 7);
+    pb.Save();
+    EXPECT_EQ(PreferencesIn(dir.path), "tumbler-preferences 1\n0\tHaptics\n7\tOther\n419\tTopScore\n");
+    EXPECT_EQ(pb.GetInt("TopScore"), 419) << "the copy sees what it wrote";
+    EXPECT_FALSE(pb.HasKey("Sound")) << "the other copy's deletion stands";
 }

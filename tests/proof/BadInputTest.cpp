@@ -188,18 +188,16 @@ std::vector<BadInput> Cases() {
          {"/playerData.save\" is refused: it is larger than 1048576 bytes", "Storage: kept \"",
           "/playerData.save\" as \""},
          "playerData.save"},
-        {"a data folder another copy of the game is using",
+        {"a folder in the place of the data folder's lock file",
          [](const Layout& r) {
              Valid(r);
+             fs::create_directory(r.data + "/tumbler.lock");
              return std::vector<std::string>{};
          },
          0,
-         {"\" is in use by another copy of the game; this copy plays on without saving"},
-         "",
-         {},
-         true,
-         false,
-         true},
+         {"Storage: refused the lock file \"",
+          "/tumbler.lock\": it is not a regular file (a folder); "
+          "this copy plays on without saving"}},
         {"a content value of the wrong type",
          [](const Layout& r) {
              Valid(r);

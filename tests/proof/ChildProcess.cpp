@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,9 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 std::string ChildProcess::GameBinary() {
+    // Another build's binary (the one before a change, say) measured by the same test.
+    if (const char* other = std::getenv("TUMBLER_PROOF_BINARY"); other != nullptr && *other != '\0')
+        return other;
     return TUMBLER_BINARY;
 }
 

@@ -1,8 +1,10 @@
 // Two copies of the game on one data folder, the way a player gets there with two windows, a
 // desktop game and a headless run, or a script: each copy plays run after run on autoplay while a
-// third process reads the save file in a loop. Every content seen at the save file's path must
-// decode whole, a run that found the folder in use must say so and write nothing, and at the end
-// the top score must be the best game of all the runs that saved.
+// third process reads the save file in a loop. Both copies save: every content seen at the save
+// file's path must decode whole, no run may be told the folder is in use or fail a write, at the
+// end the top score must be the best game of all the runs of both copies, and each copy's own
+// setting (the first copy's sound switch, the second's haptics switch, each turned off by its last
+// run) must survive the other's writes.
 //
 // TUMBLER_PROOF_SECONDS sets how long the copies play (a few seconds in the suite; the tool
 // tools/two-copies.sh runs it for a minute).
@@ -36,39 +38,47 @@ using Clock = std::chrono::steady_clock;
 struct Runs {
     int saved = 0;
     int inUse = 0;
-    int best = 0;  // the best game of the runs that saved
+    int best = 0;  // the best game of all the runs
     std::vector<std::string> problems;
 };
 
-// A run that flips the sound switch from the settings 100 times: the save file is written at every
-// flip.
-std::string FlipScript(const std::string& scratch) {
+// A run that flips a switch from the settings (each copy its own) a number of times: the save file
+// is written at every flip.
+std::string FlipScript(const std::string& scratch, const std::string& name, const char* button, int flips) {
     std::string s = "0.1 button ButtonPause\n0.2 button ButtonSettings\n";
     char line[64];
-    for (int i = 1; i <= 100; ++i) {
-        std::snprintf(line, sizeof line, "%.2f toggle ButtonSound\n", 0.2 + 0.02 * i);
+    // The settings window is live half a second after it was asked for.
+    for (int i = 1; i <= flips; ++i) {
+        std::snprintf(line, sizeof line, "%.2f toggle %s\n", 0.7 + 0.02 * i, button);
         s += line;
     }
-    const std::string path = scratch + "/flips.txt";
+    const std::string path = scratch + "/" + name;
     test::WriteBytes(path, s);
     return path;
 }
+
+const char* const kButtons[2] = {"ButtonSound", "ButtonHaptics"};
 
 // One copy: run after run until the time is up, each with a seed of its own, by turns a run of
 // autoplayed games (which stores top scores) and a run of switch flips (which writes all the time).
 void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clock::time_point end,
               Runs& runs) {
-    const std::string flips = FlipScript(scratch);
-    for (int run = 0; Clock::now() < end; ++run) {
+    const std::string flips = FlipScript(scratch, "flips.txt", kButtons[copy], 100);
+    const std::string last = FlipScript(scratch, "off.txt", kButtons[copy], 1);
+    bool lastRun = false;
+    for (int run = 0; !lastRun; ++run) {
+        // The last run turns this copy's switch off, while the other copy may still be playing.
+        lastRun = Clock::now() >= end;
         const std::string seed = std::to_string(1 + copy + 2 * run);
         std::vector<std::string> args = {
             ChildProcess::GameBinary(), "--headless", "--seed", seed, "--data-dir", data};
-        const bool games = run % 2 == 1;
+        const bool games = run % 2 == 1 && !lastRun;
         if (games) {
             args.insert(args.end(),
                         {"--autoplay", "--games", std::to_string(1 + run % 2), "--seconds", "600"});
         } else {
-            args.insert(args.end(), {"--fps", "50", "--seconds", "2.5", "--input", flips});
+            args.insert(args.end(),
+                        {"--fps", "50", "--seconds", lastRun ? "1" : "3", "--input", lastRun ? last : flips});
         }
         const test::ChildExit exit =
             ChildProcess::Run(args, {"TUMBLER_CONTENT=" + test::ShippedContentFolder()}, scratch, 300);
@@ -87,13 +97,15 @@ void PlayCopy(int copy, const std::string& data, const std::string& scratch, Clo
             runs.problems.push_back("copy " + std::to_string(copy) + " seed " + seed + " gave no summary");
             continue;
         }
+        for (const auto& game : summary["games"])
+            runs.best = std::max(runs.best, game["points"].get<int>());
         if (inUse) {
             ++runs.inUse;
+            runs.problems.push_back("copy " + std::to_string(copy) + " seed " + seed +
+                                    " was told the folder is in use");
             continue;
         }
         ++runs.saved;
-        for (const auto& game : summary["games"])
-            runs.best = std::max(runs.best, game["points"].get<int>());
         if (exit.err.find("could not write") != std::string::npos) {
             runs.problems.push_back("copy " + std::to_string(copy) + " seed " + seed + " failed a write");
         }
@@ -158,12 +170,9 @@ TEST(TwoCopies, OnOneFolderEverySaveSeenIsWholeAndTheTopScoreIsTheBestOfBoth) {
     for (const std::string& b : reads.broken)
         ADD_FAILURE() << "a save file that does not decode: " << b;
     EXPECT_GT(reads.contents, 1);
-    EXPECT_GT(runs[0].saved + runs[1].saved, 0);
-    EXPECT_GT(runs[0].inUse + runs[1].inUse, 0) << "the copies never met";
-    if (seconds >= 30) {
-        EXPECT_GT(runs[0].saved, 0) << "the folder never passed to the first copy";
-        EXPECT_GT(runs[1].saved, 0) << "the folder never passed to the second copy";
-    }
+    EXPECT_GT(runs[0].saved, 0);
+    EXPECT_GT(runs[1].saved, 0);
+    EXPECT_EQ(runs[0].inUse + runs[1].inUse, 0);
 
     const std::string preferences =
         test::ReadBytes(data + "/" + std::string(PreferenceStore::kFileName)).value_or("");
@@ -176,12 +185,29 @@ TEST(TwoCopies, OnOneFolderEverySaveSeenIsWholeAndTheTopScoreIsTheBestOfBoth) {
     for (const auto& e : fs::directory_iterator(data)) {
         EXPECT_FALSE(e.path().string().ends_with(".tmp")) << "a temporary file left behind: " << e.path();
     }
+    // Each copy's own switch, turned off by its last run, survives the other copy's writes.
+    std::vector<IntCell> cells;
+    std::string error;
+    std::size_t position = 0;
+    const std::string save = test::ReadBytes(data + "/playerData.save").value_or("");
+    ASSERT_TRUE(SaveStreamCodec::ReadIntCells(save, position, cells, error)) << error;
+    auto valueOf = [&](const std::string& suffix) {
+        for (const IntCell& c : cells) {
+            if (c.Id.ends_with(suffix))
+                return c.Value;
+        }
+        return -1;
+    };
+    EXPECT_EQ(valueOf("SoundEnabled"), 0) << "the first copy's sound switch";
+    EXPECT_EQ(valueOf("HapticsEnabled"), 0) << "the second copy's haptics switch";
 
     std::printf(
         "two copies for %d s: runs that saved %d + %d, found the folder in use %d + %d; the save file "
-        "read %ld times, %d contents seen, %zu that did not decode; top score %d, best game %d + %d\n",
+        "read %ld times, %d contents seen, %zu that did not decode; top score %d, best game %d + %d; "
+        "sound %d, haptics %d\n",
         seconds, runs[0].saved, runs[1].saved, runs[0].inUse, runs[1].inUse, reads.reads, reads.contents,
-        reads.broken.size(), topScore, runs[0].best, runs[1].best);
+        reads.broken.size(), topScore, runs[0].best, runs[1].best, valueOf("SoundEnabled"),
+        valueOf("HapticsEnabled"));
 }
 
 }  // namespace

@@ -133,11 +133,11 @@ TEST(GameSceneStart, TheLookSwitchesAreStoredAndBoldObstaclesDarkenTheTowerAtOnc
     }
 }
 
-// A second copy of the game on the same folder says so under the start prompt, and only there.
-TEST(GameSceneStart, AFolderAnotherCopyHoldsIsSaidUnderTheStartPrompt) {
+// A folder whose lock file is not a file (so no copy can keep its writes apart) is said so under the
+// start prompt, and only there; another copy on the folder is not a problem to be told.
+TEST(GameSceneStart, AFolderThatCannotBeLockedIsSaidUnderTheStartPrompt) {
     auto folder = std::make_shared<TempDir>();
-    World other;  // the copy that holds the folder
-    ASSERT_TRUE(other.Service<Storage>().SetDataFolder(folder->path));
+    std::filesystem::create_directory(folder->path + "/tumbler.lock");
     GameSceneWorld w(folder);
     ASSERT_TRUE(w.Ready());
     SceneNode* line = w.scene.gameUi->FindDescendant("StorageNoticeLine");
@@ -148,7 +148,7 @@ TEST(GameSceneStart, AFolderAnotherCopyHoldsIsSaidUnderTheStartPrompt) {
     EXPECT_TRUE(prompt->ActiveInHierarchy());
     EXPECT_TRUE(line->ActiveInHierarchy());
     EXPECT_EQ(line->GetComponent<TextLabel>()->Text(),
-              "Progress cannot be saved: another copy of the game is using its data folder");
+              "Progress cannot be saved: the data folder's lock file is not a file");
     w.Press();
     EXPECT_TRUE(w.FramesUntil([&] { return !prompt->ActiveInHierarchy(); }));
     w.Frame();

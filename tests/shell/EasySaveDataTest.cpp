@@ -269,18 +269,62 @@ TEST_F(EasySaveDataTest, TheFileHoldsExactlyTheTwoStreams) {
 }
 
 // A write that cannot finish leaves the previous file whole instead of a truncated one.
-TEST_F(EasySaveDataTest, AFailedWriteKeepsThePreviousFile) {
-    EasySaveData::SetIntValue("kept", 1, true);
-    Storage& storage = env_->world.Service<Storage>();
-    storage.SetSyncCall([](int) {
-        errno = EIO;  // the flush of the temporary file fails, as on a failing disk
-        return -1;
-    });
-    EasySaveData::SetIntValue("lost", 2, true);
-    EXPECT_TRUE(env_->Logged("could not write"));
-    storage.SetSyncCall([](int fd) { return ::fsync(fd); });
-    Restart();
-    EXPECT_EQ(store_->intCells, (std::vector<IntCell>{{"kept", 1}}));
+// A failed write leaves the previous file, and keeps its cells marked: they go with the next write
+// of any file that works or, failing that, at the store's end.
+TEST_F(EasySaveDataTest, AFailedWriteKeepsThePreviousFileAndItsCellsGoLater) {
+    for (const bool freedBeforeTheEnd : {true, false}) {
+        SCOPED_TRACE(freedBeforeTheEnd ? "another file written once the disk is freed" : "only the end");
+        std::filesystem::remove(SaveFile());
+        Restart();
+        EasySaveData::SetIntValue("kept", 1, true);
+        Storage& storage = env_->world.Service<Storage>();
+        storage.SetSyncCall([](int) {
+            errno = ENOSPC;  // the flush of the temporary file fails, as on a full disk
+            return -1;
+        });
+        EasySaveData::SetIntValue("later", 2, true);
+        EXPECT_TRUE(env_->Logged("could not write"));
+        std::string bytes;
+        ASSERT_TRUE(storage.ReadFile(SaveFile(), bytes));
+        std::vector<IntCell> onDisk;
+        std::size_t position = 0;
+        std::string error;
+        ASSERT_TRUE(SaveStreamCodec::ReadIntCells(bytes, position, onDisk, error));
+        EXPECT_EQ(onDisk, (std::vector<IntCell>{{"kept", 1}}));
+        storage.SetSyncCall([](int fd) { return ::fsync(fd); });
+        if (freedBeforeTheEnd) {
+            ASSERT_TRUE(storage.WriteFileAtomic(folder_.File("replay-000001.replay"), "a game"));
+        }
+        Restart();
+        EXPECT_EQ(store_->intCells, (std::vector<IntCell>{{"kept", 1}, {"later", 2}}));
+    }
+}
+
+// Two copies on one folder: a write applies the writer's own changes over the file, key by key, so
+// each copy's settings survive the other's writes; a key neither changed keeps its value.
+TEST_F(EasySaveDataTest, TwoCopiesOnOneFolderKeepEachOthersChanges) {
+    EasySaveData::SetIntValue("SoundEnabled", 1);
+    EasySaveData::SetIntValue("HapticsEnabled", 1);
+    EasySaveData::SetStringValue("name", "x", true);
+    StoreWorld other(folder_.path);
+    EasySaveData& second = other.AddSaveData();
+    store_->SetIntValueInternal("SoundEnabled", 0, true);
+    second.SetIntValueInternal("HapticsEnabled", 0, true);
+    second.SetStringValueInternal("title", "t", true);
+    store_->ResetInternal("name", true);
+    store_->SaveInternal();
+    second.SaveInternal();
+    std::string bytes;
+    ASSERT_TRUE(env_->world.Service<Storage>().ReadFile(SaveFile(), bytes));
+    std::vector<IntCell> ints;
+    std::vector<StringCell> strings;
+    std::size_t position = 0;
+    std::string error;
+    ASSERT_TRUE(SaveStreamCodec::ReadIntCells(bytes, position, ints, error));
+    ASSERT_TRUE(SaveStreamCodec::ReadStringCells(bytes, position, strings, error));
+    EXPECT_EQ(ints, (std::vector<IntCell>{{"SoundEnabled", 0}, {"HapticsEnabled", 0}}));
+    EXPECT_EQ(strings, (std::vector<StringCell>{{"title", "t"}}));
+    EXPECT_EQ(second.intCells, ints) << "the copy holds what it wrote";
 }
 
 TEST_F(EasySaveDataTest, TheScenesCellsStandWhenThereIsNoFile) {

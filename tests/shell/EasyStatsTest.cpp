@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <memory>
 
 #include "StoreWorld.h"
+#include "shell/SaveStreamCodec.h"
 #include "support/TempDir.h"
 
 namespace tumbler {
@@ -161,6 +166,38 @@ TEST_F(EasyStatsTest, ASecondStoreRemovesItself) {
     EasyStats::Add("x", 1, true);  // no store: nothing
     EXPECT_EQ(EasyStats::Get("x"), 0);
     EXPECT_TRUE(env_->writes.empty());
+}
+
+// A failed write keeps the statistics marked: they go with the next write that works, or at the end;
+// and two copies on one folder each keep their own statistics in the file.
+TEST_F(EasyStatsTest, AFailedWritesStatisticsGoLaterAndTwoCopiesKeepEachOthers) {
+    Storage& storage = env_->world.Service<Storage>();
+    storage.SetSyncCall([](int) {
+        errno = ENOSPC;
+        return -1;
+    });
+    EasyStats::Add("games", 3, true);
+    EXPECT_TRUE(env_->Logged("could not write"));
+    storage.SetSyncCall([](int fd) { return ::fsync(fd); });
+    Start();
+    EXPECT_EQ(EasyStats::Get("games"), 3) << "written at the first store's end";
+
+    test::StoreWorld other(folder_.path);
+    EasyStats& second = other.AddStats();
+    stats_->statLists[0].Add("games", 1);
+    stats_->SaveInternal();
+    second.statLists[0].Add("smashes", 40);
+    second.SaveInternal();
+    std::string bytes;
+    ASSERT_TRUE(env_->world.Service<Storage>().ReadFile(StatsFile(), bytes));
+    std::vector<StatsList> lists;
+    std::size_t position = 0;
+    std::string error;
+    ASSERT_TRUE(SaveStreamCodec::ReadStatsLists(bytes, position, lists, error));
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists[0].ListId, "all");
+    EXPECT_EQ(lists[0].Get("games"), 4);
+    EXPECT_EQ(lists[0].Get("smashes"), 40);
 }
 
 }  // namespace

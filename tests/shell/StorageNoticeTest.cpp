@@ -67,19 +67,25 @@ TEST(StorageNotice, ShowsWhyProgressCannotBeSavedWhileThePromptShows) {
     EXPECT_FALSE(w.Shown()) << "writes work again";
 }
 
-TEST(StorageNotice, SaysWhatAHostOrASecondCopyReports) {
+// A second copy on the folder saves too, so it has nothing to say; a folder whose lock file is not a
+// file cannot be shared safely and is said so, as is what a host reports.
+TEST(StorageNotice, SaysWhatAHostOrAnUnlockableFolderReportsAndNothingForASecondCopy) {
     test::TempDir folder;
     NoticeWorld first(folder.path);
     NoticeWorld second(folder.path);
     EXPECT_FALSE(first.Shown());
-    EXPECT_TRUE(second.Shown());
-    EXPECT_EQ(second.line->Text(),
-              "Progress cannot be saved: another copy of the game is using its data folder");
+    EXPECT_FALSE(second.Shown());
 
     first.world.Service<Storage>().ReportSaveProblem("this browser keeps no storage for the page");
     first.world.Step(0.02f);
     EXPECT_TRUE(first.Shown());
     EXPECT_EQ(first.line->Text(), "Progress cannot be saved: this browser keeps no storage for the page");
+
+    test::TempDir other;
+    std::filesystem::create_directory(other.File("tumbler.lock"));
+    NoticeWorld unlockable(other.path);
+    EXPECT_TRUE(unlockable.Shown());
+    EXPECT_EQ(unlockable.line->Text(), "Progress cannot be saved: the data folder's lock file is not a file");
 }
 
 }  // namespace

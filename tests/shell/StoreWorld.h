@@ -21,6 +21,10 @@ public:
         storage.SetDataFolder(folder);
         storage.SetAfterWriteHook([this](const std::string& path) { writes.push_back(path); });
     }
+    // The stores' last writes at the world's end outlive the record.
+    ~StoreWorld() { world.Service<Storage>().SetAfterWriteHook(nullptr); }
+    StoreWorld(const StoreWorld&) = delete;
+    StoreWorld& operator=(const StoreWorld&) = delete;
 
     EasySaveData& AddSaveData(std::vector<IntCell> ints = {}, std::vector<StringCell> strings = {}) {
         SceneNode& node = world.CreateNode("SaveData");
