@@ -1,5 +1,5 @@
 // The clear sound. The game replays it at pitch 1.6 to 3 as the streak grows, so it is voiced low:
-// heard, its tone spans roughly 450 Hz to 1.8 kHz and never turns shrill. Played that fast it lasts
+// heard, its tone spans roughly 500 Hz to 1.9 kHz and never turns shrill. Played that fast it lasts
 // a few tens of milliseconds, so the burst holds its level to the end and its sine is rounded towards
 // a square: that, not its peak, is what makes so short a sound loud.
 
@@ -28,7 +28,7 @@ std::vector<float> RenderPop(float sampleRate) {
 
     const float perSample = 1.0f / sampleRate;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        tone.SetStep((270.0f + sweep) * perSample);
+        tone.SetStep((320.0f + sweep) * perSample);
         const float phase = tone.Phase();
         const float level = amp * (static_cast<float>(i) < attack ? static_cast<float>(i) / attack : 1.0f);
         // A touch of second harmonic rounds it into a woody "plop"; added after the saturation, which
