@@ -45,8 +45,8 @@ std::vector<float> RenderBallBounce(float sampleRate) {
         grass *= grassDecay;
     }
     FadeOut(out, SampleCount(0.03f, sampleRate));
-    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
-    NormalizePeak(out, -12.0f);
+    // The level that lifts it over the music as the game plays it (see ClipMeter.h).
+    NormalizePeak(out, -7.0f);
     return out;
 }
 

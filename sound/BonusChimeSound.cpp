@@ -46,7 +46,7 @@ std::vector<float> RenderBonusChime(float sampleRate) {
         }
     }
     FadeOut(out, SampleCount(0.1f, sampleRate));
-    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    // Its level in the mix as the game plays it (see ClipMeter.h).
     NormalizePeak(out, -12.0f);
     return out;
 }

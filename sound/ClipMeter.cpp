@@ -28,6 +28,9 @@ constexpr std::array<Play, 15> kPlays{{
     {"Modern-Digital-Dubstep-15-Sec-Mix", 0.5f, 1.0f, "fever"},
 }};
 
+static_assert(kPlays[kMainTrackPlay].clip == "Groovy-Dubstep-Music" && kPlays[kMainTrackPlay].pitch == 1.0f);
+static_assert(kPlays[kFeverTrackPlay].clip == "Modern-Digital-Dubstep-15-Sec-Mix");
+
 constexpr double kPi = std::numbers::pi;
 
 double Sinc(double x) {
@@ -121,6 +124,21 @@ double Db(double x) {
     return x > 0.0 ? 20.0 * std::log10(x) : -200.0;
 }
 
+// The K-weighted signal, squared.
+std::vector<double> KWeightedSquares(std::span<const double> signal, int rate) {
+    Biquad shelf = Shelf(rate), high = HighPass(rate);
+    std::vector<double> squared(signal.size());
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        const double y = high.Run(shelf.Run(signal[i]));
+        squared[i] = y * y;
+    }
+    return squared;
+}
+
+double Lufs(double meanSquare) {
+    return -0.691 + 10.0 * std::log10(std::max(meanSquare, 1e-30));
+}
+
 }  // namespace
 
 std::span<const Play> GamePlays() {
@@ -153,12 +171,7 @@ std::vector<double> AsPlayed(std::span<const float> samples, int rate, float vol
 double Loudness(std::span<const double> signal, int rate) {
     if (signal.empty())
         return -200.0;
-    Biquad shelf = Shelf(rate), high = HighPass(rate);
-    std::vector<double> squared(signal.size());
-    for (std::size_t i = 0; i < signal.size(); ++i) {
-        const double y = high.Run(shelf.Run(signal[i]));
-        squared[i] = y * y;
-    }
+    const std::vector<double> squared = KWeightedSquares(signal, rate);
     const auto block = std::min(signal.size(), static_cast<std::size_t>(0.4 * rate));
     const auto hop = std::max<std::size_t>(1, block / 4);
     std::vector<double> z;
@@ -172,13 +185,37 @@ double Loudness(std::span<const double> signal, int rate) {
         double sum = 0.0;
         std::size_t n = 0;
         for (double v : z) {
-            if (-0.691 + 10.0 * std::log10(std::max(v, 1e-30)) > threshold)
+            if (Lufs(v) > threshold)
                 sum += v, ++n;
         }
         return n > 0 ? -0.691 + 10.0 * std::log10(sum / static_cast<double>(n)) : -200.0;
     };
     const double absolute = gated(-70.0);
     return absolute <= -200.0 ? absolute : gated(absolute - 10.0);
+}
+
+std::vector<double> MomentaryLoudness(std::span<const double> signal, int rate) {
+    if (signal.empty())
+        return {};
+    const std::vector<double> squared = KWeightedSquares(signal, rate);
+    const auto block = std::max<std::size_t>(1, static_cast<std::size_t>(0.4 * rate));
+    const auto hop = std::max<std::size_t>(1, static_cast<std::size_t>(0.1 * rate));
+    std::vector<double> out;
+    for (std::size_t start = 0; start == 0 || start + block <= signal.size(); start += hop) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < std::min(start + block, signal.size()); ++i)
+            sum += squared[i];
+        out.push_back(Lufs(sum / static_cast<double>(block)));
+    }
+    return out;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return -200.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 double EnergyShare(std::span<const double> signal, int rate, double lowHz, double highHz) {
@@ -216,7 +253,11 @@ Measure MeasureSignal(std::span<const double> signal, int rate) {
     m.dc = sum / n;
     m.worstDc = WorstDc(signal, rate, 1.0);
     m.lufs = Loudness(signal, rate);
+    const std::vector<double> momentary = MomentaryLoudness(signal, rate);
+    m.momentaryMax = *std::max_element(momentary.begin(), momentary.end());
+    m.momentaryMedian = Median(momentary);
     const std::vector<double> power = PowerSpectrum(signal);
+    m.above300 = Share(power, rate, 300.0, 1e9);
     m.above500 = Share(power, rate, 500.0, 1e9);
     m.from1kTo3k = Share(power, rate, 1000.0, 3000.0);
     m.above8k = Share(power, rate, 8000.0, 1e9);

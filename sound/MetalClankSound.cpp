@@ -59,7 +59,7 @@ std::vector<float> RenderMetalClank(float sampleRate) {
     }
     FadeIn(out, SampleCount(0.0007f, sampleRate));
     FadeOut(out, SampleCount(0.05f, sampleRate));
-    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
+    // Its level in the mix as the game plays it (see ClipMeter.h).
     NormalizePeak(out, -5.0f);
     return out;
 }

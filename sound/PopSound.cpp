@@ -1,5 +1,7 @@
 // The clear sound. The game replays it at pitch 1.6 to 3 as the streak grows, so it is voiced low:
-// heard, it spans roughly 450 Hz to 1.8 kHz and never turns shrill.
+// heard, its tone spans roughly 500 Hz to 1.9 kHz and never turns shrill. Played that fast it lasts
+// a few tens of milliseconds, so the burst holds its level to the end and its sine is rounded towards
+// a square: that, not its peak, is what makes so short a sound loud.
 
 #include "sound/ClipTools.h"
 #include "sound/Effects.h"
@@ -19,28 +21,31 @@ std::vector<float> RenderPop(float sampleRate) {
     float sweep = 300.0f;  // Hz above the resting pitch, dying away
     const float sweepDecay = DecayFactor(0.011f, sampleRate);
     float amp = 1.0f;
-    const float ampDecay = DecayFactor(0.024f, sampleRate);
+    const float ampDecay = DecayFactor(0.09f, sampleRate);
     float click = 0.35f;
     const float clickDecay = DecayFactor(0.0012f, sampleRate);
     const float attack = 0.0015f * sampleRate;
 
     const float perSample = 1.0f / sampleRate;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        tone.SetStep((270.0f + sweep) * perSample);
+        tone.SetStep((320.0f + sweep) * perSample);
         const float phase = tone.Phase();
-        // A touch of second harmonic rounds the sine into a woody "plop".
-        const float body = SinTurns(phase) + 0.18f * SinTurns(2.0f * phase + 0.1f);
+        const float level = amp * (static_cast<float>(i) < attack ? static_cast<float>(i) / attack : 1.0f);
+        // A touch of second harmonic rounds it into a woody "plop"; added after the saturation, which
+        // would otherwise make a DC of the two.
+        const float body =
+            SoftClip(2.5f * SinTurns(phase) * level) + 0.18f * SinTurns(2.0f * phase + 0.1f) * level;
         tone.Sine();
-        const float ramp = static_cast<float>(i) < attack ? static_cast<float>(i) / attack : 1.0f;
-        out[i] = body * amp * ramp + clickFilter.Band(noise.Next()) * click;
+        out[i] = body + clickFilter.Band(noise.Next()) * click;
         sweep *= sweepDecay;
         amp *= ampDecay;
         click *= clickDecay;
     }
     FadeIn(out, SampleCount(0.0005f, sampleRate));
     FadeOut(out, SampleCount(0.015f, sampleRate));
-    // The level that puts it at the mix's loudness as the game plays it (see ClipMeter.h).
-    NormalizePeak(out, -4.0f);
+    // At half volume and pitch 3 it lasts under 30 ms: only a clip this close to full scale, every
+    // moment of it, stands over the music (see ClipMeter.h).
+    NormalizePeak(out, -1.5f);
     return out;
 }
 

@@ -96,8 +96,8 @@ struct FeverPiece {
         song.PlaceSound(kit.riser, kBars - 1, 0, B::Dry, 0.25f);
         mix.duckDepth = 0.6f;
         mix.drive = 0.85f;
-        // The game plays it at twice the main track's volume.
-        mix.ceiling = 0.42f;
+        // The game plays it at twice the main track's volume; this puts the two level as played.
+        mix.ceiling = 0.25f;
     }
     std::size_t FadeInSamples() const { return SampleCount(0.002f, grid.Rate()); }
     std::size_t FadeOutSamples() const { return SampleCount(0.01f, grid.Rate()); }

@@ -249,6 +249,8 @@ struct GroovyPiece {
         }
         mix.duckDepth = 0.55f;
         mix.drive = 1.4f;
+        // Low enough for the shortest effect, the pop at its highest pitch, to stand over it.
+        mix.ceiling = 0.47f;
     }
     GroovyPiece(const GroovyPiece&) = delete;
     GroovyPiece& operator=(const GroovyPiece&) = delete;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -79,9 +80,30 @@ TEST(ClipMeter, MeasuresKnownSignals) {
     EXPECT_NEAR(m.peakDb, 20.0 * std::log10(0.25), 0.2);
 }
 
-// Every clip as the game plays it, a row per play: as loud as the mix's target within a few LU,
-// peaks under -1 dBFS, no DC, nothing heard only as a hiss above 8 kHz or a whistle near the top of
-// hearing.
+// Momentary loudness: a steady tone reads the same in every window; a burst shorter than a window
+// is heard with the silence after it, a quarter of a window reading 6 dB under the same tone held;
+// the median is the middle window's, however loud the loudest.
+TEST(ClipMeter, MeasuresMomentaryLoudness) {
+    for (int rate : {22050, 44100}) {
+        const std::vector<double> steady = MomentaryLoudness(Sine(1000.0, 2.0, rate, 0.1), rate);
+        ASSERT_EQ(steady.size(), 17u) << rate;  // windows from 0 s to 1.6 s
+        for (double v : steady)
+            EXPECT_NEAR(v, -23.01, 0.1) << rate;
+        const std::vector<double> burst = MomentaryLoudness(Sine(1000.0, 0.1, rate, 0.1), rate);
+        ASSERT_EQ(burst.size(), 1u) << rate;
+        EXPECT_NEAR(burst[0], -23.01 - 6.02, 0.1) << rate;
+    }
+    std::vector<double> loudEnd = Sine(1000.0, 3.0, kOutputRate, 0.01);
+    const std::vector<double> loud = Sine(1000.0, 0.5, kOutputRate, 1.0);
+    std::copy(loud.begin(), loud.end(), loudEnd.end() - static_cast<std::ptrdiff_t>(loud.size()));
+    const Measure m = MeasureSignal(loudEnd, kOutputRate);
+    EXPECT_NEAR(m.momentaryMax, -3.01, 0.1);
+    EXPECT_NEAR(m.momentaryMedian, -43.01, 0.1);
+    EXPECT_DOUBLE_EQ(Median({3.0, -1.0, 7.0}), 3.0);
+}
+
+// Every clip as the game plays it, a row per play: peaks under -1 dBFS, no DC, nothing heard only as
+// a hiss above 8 kHz or a whistle near the top of hearing.
 TEST(ClipMeter, EveryPlayOfTheGameSitsInTheMix) {
     for (const Play& play : GamePlays()) {
         if (IsMusic(play.clip) && play.pitch != 1.0f)
@@ -90,7 +112,6 @@ TEST(ClipMeter, EveryPlayOfTheGameSitsInTheMix) {
         int rate = 0;
         const std::vector<double> heard = Heard(play, rate);
         const Measure m = MeasureSignal(heard, rate);
-        EXPECT_NEAR(m.lufs, kMixLufs, kMixToleranceLu);
         EXPECT_LT(m.peakDb, -1.0);
         EXPECT_LT(m.worstDc / play.volume, 0.01);
         EXPECT_LT(m.above8k, 0.1);
@@ -108,4 +129,45 @@ TEST(ClipMeter, TheBounceHasABodyAPhoneSpeakerPlays) {
         EXPECT_GE(EnergyShare(heard, kOutputRate, 500.0, 1e9), 0.2) << pitch;
         EXPECT_GE(EnergyShare(heard, kOutputRate, 1000.0, 3000.0), 0.1) << pitch;
     }
+}
+
+// The mix as a listener hears it: the pop of every smashed ring, at every pitch the streak gives it,
+// and the bounce at both ends of its pitch range stand out of the music for their loudest moment,
+// whichever track plays under them; and the fever loop takes over from the main track at its level.
+TEST(ClipMeter, ThePopAndTheBounceStandOverTheMusic) {
+    const auto median = [](const Play& play) {
+        int rate = 0;
+        const std::vector<double> heard = Heard(play, rate);
+        return Median(MomentaryLoudness(heard, rate));
+    };
+    const double mainTrack = median(GamePlays()[kMainTrackPlay]);
+    const double feverTrack = median(GamePlays()[kFeverTrackPlay]);
+    EXPECT_NEAR(feverTrack, mainTrack, kTracksApartLu);
+    const double music = std::max(mainTrack, feverTrack);
+
+    const SynthesizedClip& pop = Clip("pop");
+    const SynthesizedClip& bounce = Clip("soccer-ball-bounce-grass");
+    struct Case {
+        const SynthesizedClip& clip;
+        float volume, pitch;
+    };
+    const Case cases[] = {{pop, 0.5f, 1.6f},
+                          {pop, 0.5f, 2.3f},
+                          {pop, 0.5f, 3.0f},
+                          {bounce, 1.0f, 1.95f},
+                          {bounce, 1.0f, 2.05f}};
+    for (const Case& c : cases) {
+        const std::vector<double> heard = AsPlayed(c.clip.samples, c.clip.sampleRate, c.volume, c.pitch);
+        const std::vector<double> momentary = MomentaryLoudness(heard, kOutputRate);
+        EXPECT_GE(*std::max_element(momentary.begin(), momentary.end()), music + kEffectOverMusicLu)
+            << c.clip.name << " at pitch " << c.pitch;
+    }
+}
+
+// The explosion ends the game: a phone speaker, which plays little below 300 Hz, must still play a
+// good part of it.
+TEST(ClipMeter, TheExplosionHasABodyAPhoneSpeakerPlays) {
+    const SynthesizedClip& explosion = Clip("huge-explosion");
+    const std::vector<double> heard = AsPlayed(explosion.samples, explosion.sampleRate, 1.0f, 1.0f);
+    EXPECT_GE(EnergyShare(heard, kOutputRate, 300.0, 1e9), 0.3);
 }
