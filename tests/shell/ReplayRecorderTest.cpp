@@ -76,14 +76,15 @@ TEST(ReplayRecorder, TheEdgesOfEveryFrameReplayToTheSameInputFlags) {
     };
     World world;
     InputState live(world), replayed(world);
-    ReplayRecorder recorder(5, 9);
+    ReplayRecorder recorder(9);
+    recorder.StartGame(5, 1);
     for (std::uint32_t f = 0; f < frames.size(); ++f) {
         live.BeginFrame();
         frames[f].second(live);
         recorder.CaptureInput(live);
         recorder.RecordStep(1.0f / 60.0f);
     }
-    auto replay = recorder.ReplayOf(1, 0);
+    auto replay = recorder.ReplayOf(0);
     ASSERT_TRUE(replay);
     // Recorded again frame by frame, so each frame's flags can be compared.
     InputState again(world);
@@ -100,7 +101,8 @@ TEST(ReplayRecorder, TheEdgesOfEveryFrameReplayToTheSameInputFlags) {
 TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     World world;
     InputState input(world);
-    ReplayRecorder recorder(77, 0xABCD);
+    ReplayRecorder recorder(0xABCD);
+    recorder.StartGame(77, 2);
     recorder.RecordPress("ReviveButton");
     input.BeginFrame();
     input.OnPointerDown({});
@@ -114,9 +116,10 @@ TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     recorder.CaptureInput(input);
     recorder.RecordStep(0.02f);
 
-    auto r = recorder.ReplayOf(2, 31);
+    auto r = recorder.ReplayOf(31);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->seed, 77u);
+    EXPECT_EQ(r->gameSeed, 77u);
+    EXPECT_EQ(r->simulation, Replay::kSimulationVersion);
     EXPECT_EQ(r->contentFingerprint, 0xABCDu);
     EXPECT_EQ(r->game, 2u);
     EXPECT_EQ(r->points, 31);
@@ -127,10 +130,11 @@ TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     EXPECT_EQ(recorder.Frames(), 6u);
 }
 
-TEST(ReplayRecorder, ARunTooLongForAReplayStopsRecordingAndGivesNoReplay) {
+TEST(ReplayRecorder, AGameTooLongForAReplayGivesNoneAndTheNextGameIsRecordedAgain) {
     World world;
     InputState input(world);
-    ReplayRecorder recorder(1, 1);
+    ReplayRecorder recorder(1);
+    recorder.StartGame(1, 1);
     // Each frame a press with a spelt-out name: some 20 bytes a frame.
     const std::string name = "AControlOfSeventeen";
     std::uint32_t frames = 0;
@@ -140,10 +144,31 @@ TEST(ReplayRecorder, ARunTooLongForAReplayStopsRecordingAndGivesNoReplay) {
         ++frames;
     }
     EXPECT_TRUE(recorder.Full());
-    EXPECT_FALSE(recorder.ReplayOf(1, 0));
+    EXPECT_FALSE(recorder.ReplayOf(0));
     // It stopped before what it holds would no longer encode within the limit.
     EXPECT_LT(frames, Replay::kMaxBytes / 20 + 10);
     EXPECT_GT(frames, Replay::kMaxBytes / 40);
+
+    // A game that starts in the next frame, held from the one before, with a press of its own.
+    input.BeginFrame();
+    input.OnPointerDown({});
+    recorder.CaptureInput(input);
+    recorder.RecordStep(0.02f);
+    input.BeginFrame();
+    recorder.RecordPress("ReviveButton");
+    recorder.CaptureInput(input);
+    recorder.StartGame(42, 2);
+    recorder.RecordStep(0.02f);
+    recorder.RecordStep(0.02f);
+    auto next = recorder.ReplayOf(7);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->gameSeed, 42u);
+    EXPECT_EQ(next->game, 2u);
+    EXPECT_TRUE(next->startsHeld);
+    EXPECT_EQ(next->events, (std::vector<ReplayEvent>{{0, Kind::Press, "ReviveButton"}}));
+    EXPECT_EQ(next->steps, (std::vector<ReplayStepRun>{{2, 0.02f}}));
+    ReplayDecodeError error;
+    EXPECT_TRUE(ReplayCodec::Decode(ReplayCodec::Encode(*next), error)) << error.message;
 }
 
 }  // namespace
