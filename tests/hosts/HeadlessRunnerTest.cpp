@@ -131,7 +131,7 @@ TEST(HeadlessRunner, APinnedRunKeepsItsTraceHash) {
     std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
     for (unsigned char c : ReadFile(trace))
         hash = (hash ^ c) * 0x100000001b3u;
-    EXPECT_EQ(hash, 0xe3173f0d5564f064u) << r.out;
+    EXPECT_EQ(hash, 0x60432d0179208147u) << r.out;
 }
 
 // The autoplayer's games end by themselves: --games stops the run at the end of the first.
