@@ -47,7 +47,7 @@ private:
 
     Replay replay_;
     std::uint32_t frames_ = 0;
-    std::size_t bytes_ = 0;  // the encoded size at most
+    std::size_t bytes_ = 0;       // the encoded size at most
     std::size_t frameBegin_ = 0;  // the first event of the frame being captured
     bool heldBeforeFrame_ = false;
     bool wasDown_ = false;

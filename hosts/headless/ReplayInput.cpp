@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "hosts/headless/ScriptedInput.h"
 #include "game/Tumbler.h"
+#include "hosts/headless/ScriptedInput.h"
 #include "platform/InputState.h"
 #include "platform/SceneNode.h"
 #include "platform/Screen.h"

@@ -244,16 +244,26 @@ std::vector<Refusal> Refusals() {
          "too long (65537 bytes; at most 65536)"},
         {"too long a link", std::string(100000, 'A'), true, "the replay link is too long"},
         {"another simulation",
-         Bytes().U8(2).U32(7).Var(Replay::kSimulationVersion - 1).Var(1).Var(1).Var(20).Var(0).Steps(10).Sealed(),
+         Bytes()
+             .U8(2)
+             .U32(7)
+             .Var(Replay::kSimulationVersion - 1)
+             .Var(1)
+             .Var(1)
+             .Var(20)
+             .Var(0)
+             .Steps(10)
+             .Sealed(),
          false, "made by another version of the game's simulation (version 1; this game plays version 2)"},
-        {"start flags of a later version", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(20).Var(2).Sealed(), false,
-         "start state has flags this game does not know (2)"},
+        {"start flags of a later version", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(20).Var(2).Sealed(),
+         false, "start state has flags this game does not know (2)"},
         {"game 0", Bytes().U8(2).U32(7).Var(2).Var(1).Var(0).Sealed(), false, "game 0"},
         {"a game past the limit", Bytes().U8(2).U32(7).Var(2).Var(1).Var(2'000'000).Sealed(), false,
          "a game number of 2000000 (at most 1000000)"},
-        {"negative points", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(3).Sealed(), false, "claims -2 points"},
-        {"a seed of 11 bytes", Bytes().U8(2).U32(7).Var(2).Raw(std::string(10, '\xFF')).Var(1).Sealed(), false,
-         "too large a number"},
+        {"negative points", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(3).Sealed(), false,
+         "claims -2 points"},
+        {"a seed of 11 bytes", Bytes().U8(2).U32(7).Var(2).Raw(std::string(10, '\xFF')).Var(1).Sealed(),
+         false, "too large a number"},
         {"four billion frames", Bytes::Header().Steps(4'000'000'000ull).Sealed(), false,
          "a run of frames of 4000000000 (at most 4000000)"},
         {"frames adding up past the limit",
