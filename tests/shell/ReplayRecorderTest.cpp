@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/InputState.h"
 #include "platform/World.h"
 #include "shell/ReplayRecorder.h"
+#include "shell/StepQuantizer.h"
 
 namespace tumbler {
 namespace {
@@ -169,6 +171,39 @@ TEST(ReplayRecorder, AGameTooLongForAReplayGivesNoneAndTheNextGameIsRecordedAgai
     EXPECT_EQ(next->steps, (std::vector<ReplayStepRun>{{2, 0.02f}}));
     ReplayDecodeError error;
     EXPECT_TRUE(ReplayCodec::Decode(ReplayCodec::Encode(*next), error)) << error.message;
+}
+
+// Half an hour in a window whose frames jitter between 4 and 30 ms, a tap a second: the recorder
+// keeps the whole game, in a few kilobytes.
+TEST(ReplayRecorder, AThirtyMinuteGameInAJitteringWindowFits) {
+    World world;
+    InputState input(world);
+    ReplayRecorder recorder(3);
+    recorder.StartGame(9, 1);
+    StepQuantizer quantizer;
+    std::uint64_t lcg = 99;
+    double seconds = 0.0;
+    double nextTap = 1.0;
+    while (seconds < 1800.0) {
+        lcg = lcg * 6364136223846793005ull + 1442695040888963407ull;
+        const double jitter = static_cast<double>(lcg >> 40) / static_cast<double>(1ull << 24);
+        input.BeginFrame();
+        if (seconds >= nextTap) {
+            input.OnPointerDown({});
+            input.OnPointerUp({});
+            nextTap += 0.5 + jitter;
+        }
+        recorder.CaptureInput(input);
+        const float step = quantizer.Next(static_cast<float>(0.004 + 0.026 * jitter));
+        recorder.RecordStep(step);
+        seconds += static_cast<double>(step);
+    }
+    ASSERT_FALSE(recorder.Full());
+    auto replay = recorder.ReplayOf(100);
+    ASSERT_TRUE(replay);
+    const std::size_t bytes = ReplayCodec::Encode(*replay).size();
+    std::printf("%zu bytes for %.0f s of play\n", bytes, seconds);
+    EXPECT_LE(bytes, Replay::kMaxBytes / 4);
 }
 
 }  // namespace
