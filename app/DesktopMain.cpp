@@ -267,7 +267,7 @@ int RunDesktop(const std::vector<std::string>& args) {
             return 3;
         }
     }
-    const std::uint64_t seed = replay ? replay->seed : extra.seed != 0 ? extra.seed : 1;
+    const std::uint64_t seed = replay ? replay->gameSeed : extra.seed != 0 ? extra.seed : 1;
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
     auto host = DesktopHost::Open(world, options, error);

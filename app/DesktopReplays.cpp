@@ -19,9 +19,9 @@
 namespace tumbler {
 
 DesktopReplays::Press DesktopReplays::Record(DesktopHost& host, World& world, const GameScene& scene,
-                                             std::uint64_t seed, std::uint32_t contentFingerprint,
+                                             std::uint64_t /*worldSeed*/, std::uint32_t contentFingerprint,
                                              std::shared_ptr<ScriptedInput> scripted, bool fixedStep) {
-    auto keeper = std::make_shared<ReplayKeeper>(world, seed, contentFingerprint);
+    auto keeper = std::make_shared<ReplayKeeper>(world, contentFingerprint);
     if (scripted)
         scripted->RecordPressesInto(&keeper->Recorder());
     host.SetInputSource([keeper, scripted, &world, &host, scene](double now) {

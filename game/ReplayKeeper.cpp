@@ -12,9 +12,9 @@
 
 namespace tumbler {
 
-ReplayKeeper::ReplayKeeper(World& world, std::uint64_t seed, std::uint32_t contentFingerprint, bool keepFiles)
+ReplayKeeper::ReplayKeeper(World& world, std::uint32_t contentFingerprint, bool keepFiles)
     : world_(world),
-      recorder_(seed, contentFingerprint),
+      recorder_(contentFingerprint),
       store_(world.Service<Storage>(), world.Logger()),
       keepFiles_(keepFiles) {
     if (keepFiles_)
@@ -32,41 +32,37 @@ void ReplayKeeper::CaptureInput() {
 }
 
 void ReplayKeeper::AfterStep(float delta, const Tumbler& game) {
-    recorder_.RecordStep(delta);
-    // Read from the game itself, not from the frame's events, which not every host clears: a game
-    // starts where its timer goes back (or at the first frame), and ends when it is over with no
-    // continue offered, which is when its end-of-game sequence starts.
-    const float timer = game.GameTimer();
-    if (game.GameInProgress() && (firstFrame_ || timer < lastTimer_)) {
-        ++gamesStarted_;
+    // Read from the game itself, not from the frame's events, which not every host clears.
+    if (game.GamesStarted() != gamesStarted_) {
+        gamesStarted_ = game.GamesStarted();
+        recorder_.StartGame(game.GameSeed(), gamesStarted_);
         inGame_ = true;
+        saidFull_ = false;
     }
-    firstFrame_ = false;
-    lastTimer_ = timer;
+    recorder_.RecordStep(delta);
+    // A game ends when it is over with no continue offered, which is when its end-of-game sequence
+    // starts.
     const bool continueOffered = game.m_reviveMenu != nullptr && game.m_reviveMenu->ActiveSelf();
     if (!inGame_ || !game.GameIsOver() || continueOffered)
         return;
     inGame_ = false;
     ++gamesEnded_;
-    lastEnded_ = recorder_.ReplayOf(gamesStarted_, game.Points());
+    lastEnded_ = recorder_.ReplayOf(game.Points());
     if (!lastEnded_) {
         if (!saidFull_)
-            world_.Logger().Write(
-                "Replay: the run is too long to record any further; later games are not kept");
+            world_.Logger().Write("Replay: game " + std::to_string(gamesStarted_) +
+                                  " is too long to keep as a replay; the next one is recorded again");
         saidFull_ = true;
         return;
     }
-    if (keepFiles_ && !store_.Keep(*lastEnded_) &&
-        ReplayCodec::Encode(*lastEnded_).size() > Replay::kMaxBytes) {
-        // Later games only add to the run: none of them would fit either.
-        keepFiles_ = false;
-    }
+    if (keepFiles_)
+        store_.Keep(*lastEnded_);
 }
 
 std::optional<Replay> ReplayKeeper::Current(const Tumbler& game) const {
     if (!inGame_)
         return lastEnded_;
-    return recorder_.ReplayOf(gamesStarted_, game.Points());
+    return recorder_.ReplayOf(game.Points());
 }
 
 }  // namespace tumbler

@@ -1,8 +1,9 @@
 #pragma once
 // Records every game of a run and keeps its replay when it ends: the host hands it each frame's
-// input before the step and the frame's delta after it; the keeper watches the game start and end
-// (a failure with no continue left, or a declined continue) and stores the ended game's replay in
-// the data folder. It also answers "Share replay" with the game so far.
+// input before the step and the frame's delta after it; the keeper watches the game start (the
+// recording starts again with that frame) and end (a failure with no continue left, or a declined
+// continue) and stores the ended game's replay in the data folder. It also answers "Share replay"
+// with the game so far.
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +22,7 @@ class World;
 class ReplayKeeper {
 public:
     // keepFiles false records without writing any file (a replay being played back).
-    ReplayKeeper(World& world, std::uint64_t seed, std::uint32_t contentFingerprint, bool keepFiles = true);
+    ReplayKeeper(World& world, std::uint32_t contentFingerprint, bool keepFiles = true);
 
     ReplayRecorder& Recorder() { return recorder_; }
     // Before the step: what the host wrote into the world's input state this frame, with the name of
@@ -46,8 +47,6 @@ private:
     ReplayStore store_;
     bool keepFiles_;
     bool inGame_ = false;
-    bool firstFrame_ = true;
-    float lastTimer_ = 0.0f;
     std::uint32_t gamesStarted_ = 0;
     std::uint32_t gamesEnded_ = 0;
     bool saidFull_ = false;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/EasyGame.h"
@@ -81,7 +82,19 @@ public:
     Tumbler& operator=(const Tumbler&) = delete;
 
     // ---- Play (TumblerPlay.cpp) -----------------------------------------------------------------
+    // A game starts from its game seed (the one chosen for it, else the world's next) and from the
+    // same state whatever came before it, so that a replay of it plays in a fresh world.
     void StartNewGame();
+    // The next game starts at the start of the next frame, where a fresh world starts its first: the
+    // end-of-game sequence and the restart controls ask for it in the middle of a frame.
+    void RequestNewGame() { m_newGamePending = true; }
+    bool NewGamePending() const { return m_newGamePending; }
+    // The seed of the next game to start, in place of the world's next draw: a replay's game, a
+    // daily tower.
+    void ChooseNextGameSeed(std::uint64_t seed) { m_chosenGameSeed = seed; }
+    std::uint64_t GameSeed() const { return m_gameSeed; }
+    // The games started in this world so far.
+    std::uint32_t GamesStarted() const { return m_gamesStarted; }
     // The restart controls: the base game's reset, then a whole new game, ending any end-of-game
     // sequence under way so it cannot start a second one.
     void RestartGame() override;
@@ -119,6 +132,7 @@ public:
     SceneNode* BackgroundNode() const { return m_backgroundNode; }
 
     void OnFirstFrame() override;
+    void FrameStart() override;
     void FixedUpdate() override { ++m_stepsSinceGrowth; }
     void Update() override;
     void RemapReferences(const CloneMap& map) override;
@@ -162,6 +176,9 @@ private:
     void ShowScoreCard();
     // The scheme's palettes on the current theme's pool, the obstacles bold when the player asked.
     void ColorSlices(const ColorScheme& scheme);
+    // A zone's colours at once; the particle multipliers and the index of the zone, and its scheme.
+    void ShowZoneColors(std::int32_t colorIndex);
+    const ColorScheme& ZoneMultipliers(std::int32_t colorIndex);
     void ColorSlice(HelixSlice& slice, const ColorScheme& scheme, bool fever);
     void SendGameOverEvent();
     bool ContinueOffered() const;
@@ -190,7 +207,11 @@ private:
     // Play
     bool m_levelReady = false;
     float m_gameTimer = 0.0f;
-    float m_angle = 0.0f;              // never reset
+    float m_angle = 0.0f;  // back to 0 at every game's start
+    bool m_newGamePending = false;
+    std::optional<std::uint64_t> m_chosenGameSeed;
+    std::uint64_t m_gameSeed = 0;
+    std::uint32_t m_gamesStarted = 0;
     AudioSource* m_bgMusic = nullptr;  // the audio's sources live for the run
     bool m_singleSmash = false;
     bool m_blockSmashing = false;

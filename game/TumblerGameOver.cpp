@@ -117,7 +117,7 @@ Routine Tumbler::GameOverRoutine(float ballScaleDownDuration) {
     SetPoints(0);
     AddPoints(0);
     co_await WaitSeconds{1.0f};
-    StartNewGame();
+    RequestNewGame();
 }
 
 // Once the tower has burst: the game's points over a dimmed backdrop, and the best score, or a mark
@@ -147,6 +147,20 @@ void Tumbler::SendGameOverEvent() {
 
 // The particle multipliers keep growing with the zone; the colour schemes repeat.
 Routine Tumbler::SwitchBackgroundColorRoutine(std::int32_t newColorIndex) {
+    const ColorScheme& scheme = ZoneMultipliers(newColorIndex);
+    co_await WaitSeconds{0.05f};
+
+    SetBackgroundColors(scheme);
+    ColorSlices(scheme);
+}
+
+void Tumbler::ShowZoneColors(std::int32_t colorIndex) {
+    const ColorScheme& scheme = ZoneMultipliers(colorIndex);
+    SetBackgroundColors(scheme);
+    ColorSlices(scheme);
+}
+
+const ColorScheme& Tumbler::ZoneMultipliers(std::int32_t newColorIndex) {
     m_currentColorIndex = newColorIndex;
     const auto index = static_cast<float>(newColorIndex);
     if (ParticleEmitter* fever = m_playerBall->FeverParticles())
@@ -159,12 +173,7 @@ Routine Tumbler::SwitchBackgroundColorRoutine(std::int32_t newColorIndex) {
             emitter->simulationSpeed = static_cast<float>(m_currentColorIndex) * 0.4f + 1.0f;
         }
     }
-    const ColorScheme& scheme =
-        *m_colorSchemes[static_cast<std::size_t>(newColorIndex) % m_colorSchemes.size()];
-    co_await WaitSeconds{0.05f};
-
-    SetBackgroundColors(scheme);
-    ColorSlices(scheme);
+    return *m_colorSchemes[static_cast<std::size_t>(newColorIndex) % m_colorSchemes.size()];
 }
 
 void Tumbler::ColorSlices(const ColorScheme& scheme) {
@@ -191,7 +200,7 @@ void Tumbler::RestartGame() {
     StartNewGameInternal();
     StopRoutine(m_gameOverRoutine);
     m_gameOverRoutine = {};
-    StartNewGame();
+    RequestNewGame();
 }
 
 }  // namespace tumbler

@@ -44,12 +44,31 @@ void SetActive(SceneNode* node, bool active) {
 
 void Tumbler::OnFirstFrame() {
     GetWorld().Clock().SetTargetFrameRate(kTargetFrameRate);
+    RequestNewGame();
+}
+
+void Tumbler::FrameStart() {
+    if (!m_newGamePending)
+        return;
+    m_newGamePending = false;
     StartNewGame();
 }
 
 void Tumbler::StartNewGame() {
     World& world = GetWorld();
+    m_newGamePending = false;
     world.Service<FrameEvents>().Record("StartNewGame");
+    ++m_gamesStarted;
+    m_gameSeed = m_chosenGameSeed ? *m_chosenGameSeed : world.DrawGameSeed();
+    m_chosenGameSeed.reset();
+    world.SeedPlay(m_gameSeed);
+    // What one game would hand the next: the fixed steps' phase, the tower's turn, a latched tap or a
+    // blocked finger.
+    world.Clock().RestartFixedSteps();
+    m_angle = 0.0f;
+    m_levelObject->SetLocalRotation(Quat::Identity());
+    m_singleSmash = false;
+    m_blockSmashing = false;
 
     m_currentSliceTheme = world.Rng().Range(0, static_cast<int>(m_slicesThemes.size()));
     m_levelReady = false;
@@ -87,6 +106,10 @@ void Tumbler::StartNewGame() {
 
     m_playerBall->SetParticles(1);
     m_playerBall->ResetPlayer();
+    // The first zone's colours, out of fever, on this theme's pool and the backdrop at once: a
+    // restart in a later zone, or a pool last used in one, would start the game in other colours
+    // than a fresh world's.
+    ShowZoneColors(0);
     BuildLevel(0);
     SetActive(m_tapToPlay, true);
     SetActive(StartGameButton, true);

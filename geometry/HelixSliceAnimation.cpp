@@ -198,7 +198,7 @@ Routine HelixSlice::Animation(float delay, bool breaking) {
 
     SceneNode& node = Node();
     World& world = GetWorld();
-    Random& rng = world.Rng();
+    Random& rng = world.DecorRng();
     // The pieces of this run: taken once, so splats added from now on stay where they are.
     std::vector<SceneNode*>& children = m_animChildren;
     children.assign(node.Children().begin(), node.Children().end());

@@ -43,6 +43,8 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnFirstFrame() {}
+    // At the start of a frame, after the first-frame hooks and before the fixed steps.
+    virtual void FrameStart() {}
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
@@ -60,7 +62,7 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
 
-    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kFrameStart = 8 };
 
 private:
     friend class World;
@@ -86,6 +88,8 @@ constexpr std::uint8_t HooksOf() {
         m |= Component::kUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
         m |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FrameStart), void (Component::*)()>)
+        m |= Component::kFrameStart;
     return m;
 }
 

@@ -32,6 +32,16 @@ public:
     // Returns true while another fixed step is due, and consumes it.
     bool NextFixedStep();
     void EndFixedSteps() { inFixedStep_ = false; }
+    // The fixed steps start again with this frame, as they do in a world's first frame: what earlier
+    // frames left over is dropped, so a game started now steps as one started in a fresh world.
+    void RestartFixedSteps() { accumulator_ = delta_; }
+    // A host's frame time as the world will use it: no time for a NaN or a backwards clock, at most
+    // the longest frame the world steps.
+    static float ClampDelta(float realDelta) {
+        if (!(realDelta > 0.0f))
+            return 0.0f;
+        return realDelta > kMaxFrameDelta ? kMaxFrameDelta : realDelta;
+    }
 
 private:
     float delta_ = 0.0f;

@@ -145,8 +145,9 @@ void ParticleEmitter::EmitByRate(float dt, Vec3 from, Vec3 to) {
 void ParticleEmitter::Spawn(Vec3 worldOffset) {
     if (count_ >= pool_.size())
         return;
-    // Every particle makes the same draws in the same order, so a run replays from its seed.
-    Random& rng = GetWorld().Rng();
+    // Every particle makes the same draws in the same order from the decorations' stream, which play
+    // never reads.
+    Random& rng = GetWorld().DecorRng();
     float life = rng.Range(startLifetime.min, startLifetime.max);
     float speed = rng.Range(startSpeed.min, startSpeed.max);
     float size = rng.Range(startSize.min, startSize.max);

@@ -34,7 +34,18 @@ World::Scope::~Scope() {
     t_current = previous_;
 }
 
-World::World(std::uint64_t seed) : random_(seed) {}
+namespace {
+// The streams start apart even for seeds next to each other: each is the seed mixed with its own key.
+constexpr std::uint64_t kDecorKey = 0xD1B54A32D192ED03ull;
+constexpr std::uint64_t kGameSeedKey = 0x8CB92BA72F3D8DD7ull;
+}  // namespace
+
+World::World(std::uint64_t seed) : random_(seed), decor_(seed ^ kDecorKey), gameSeeds_(seed ^ kGameSeedKey) {}
+
+// 32 bits: a game seed is written into every replay, and a daily seed taken from a date fits them.
+std::uint64_t World::DrawGameSeed() {
+    return gameSeeds_.NextU32();
+}
 
 World::~World() {
     Scope current(*this);
@@ -74,6 +85,8 @@ void World::RemoveRoot(SceneNode& node) {
 void World::Register(Component& c) {
     c.registered_ = true;
     components_.push_back(&c);
+    if (c.hooks_ & Component::kFrameStart)
+        frameStartList_.push_back(&c);
     if (c.hooks_ & Component::kFixedUpdate)
         fixedList_.push_back(&c);
     if (c.hooks_ & Component::kUpdate)
@@ -173,6 +186,7 @@ void World::Step(float realDelta) {
     Scope current(*this);
     clock_.BeginFrame(realDelta);
     RunFirstFrameHooks();
+    RunHook(frameStartList_, [](Component& c) { c.FrameStart(); });
     while (clock_.NextFixedStep())
         RunHook(fixedList_, [](Component& c) { c.FixedUpdate(); });
     clock_.EndFixedSteps();
@@ -233,6 +247,7 @@ void World::FlushDestroyed() {
         auto gone = [](Component* c) { return c->destroyed_; };
         std::erase_if(components_, gone);
         std::erase_if(pendingFirstFrame_, gone);
+        std::erase_if(frameStartList_, gone);
         std::erase_if(fixedList_, gone);
         std::erase_if(updateList_, gone);
         std::erase_if(lateList_, gone);

@@ -2,8 +2,15 @@
 // One world owns every node and component of a run, its clocks, its random source, its log and its
 // routines. Tests make a fresh world each; nothing of a world is global.
 //
-// One frame (Step): clocks advance; first-frame hooks of components that have not had theirs; fixed
-// steps; per-frame updates; routines; after-update hooks; deferred destroys; end-of-frame hooks.
+// One frame (Step): clocks advance; first-frame hooks of components that have not had theirs;
+// frame-start hooks; fixed steps; per-frame updates; routines; after-update hooks; deferred destroys;
+// end-of-frame hooks.
+//
+// Randomness comes in three streams. Play (Rng) is what a trace can see: themes, obstacle layouts,
+// pitches; a game reseeds it from its own game seed when it starts, so a game plays the same whatever
+// came before it. Decorations (DecorRng: particles, flakes, debris, shake) draw from a stream that
+// play never reads, so a decoration that draws more or fewer numbers changes nothing of play. The
+// game seeds themselves come from a third stream, seeded by the world's seed.
 
 #include <cstdint>
 #include <functional>
@@ -64,7 +71,14 @@ public:
 
     FrameClock& Clock() { return clock_; }
     const FrameClock& Clock() const { return clock_; }
+    // Play's stream: reseeded at every game's start (SeedPlay).
     Random& Rng() { return random_; }
+    // The decorations' stream, never read by play.
+    Random& DecorRng() { return decor_; }
+    // The seed of the next game of this world's run: the next draw of the world's seed stream.
+    std::uint64_t DrawGameSeed();
+    // A game starts: play's stream starts again from the game's seed.
+    void SeedPlay(std::uint64_t gameSeed) { random_.Seed(gameSeed); }
     Log& Logger() { return log_; }
     RoutineScheduler& Routines() { return routines_; }
 
@@ -132,6 +146,8 @@ private:
 
     FrameClock clock_;
     Random random_;
+    Random decor_;
+    Random gameSeeds_;
     Log log_;
     RoutineScheduler routines_{clock_};
     struct ServiceEntry {
@@ -145,7 +161,7 @@ private:
     std::vector<SceneNode*> roots_;
     std::vector<Component*> components_;  // creation order
     std::vector<Component*> pendingFirstFrame_;
-    std::vector<Component*> fixedList_, updateList_, lateList_;
+    std::vector<Component*> frameStartList_, fixedList_, updateList_, lateList_;
     std::vector<SceneNode*> destroyedNodes_;
     std::vector<Component*> destroyedComponents_;
     std::vector<std::string> layers_{"Default"};

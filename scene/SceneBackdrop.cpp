@@ -34,12 +34,12 @@ void BuildBackdropEffects(World& world, const Tuning& tuning, EasyGameCamera& ca
         auto& s = n.AddComponent<SpriteDisplay>();
         s.sprite = disc;
         s.material = material;
-        float size = world.Rng().Range(1.5f, 4.0f);
+        float size = world.DecorRng().Range(1.5f, 4.0f);
         s.size = {size, size};
-        s.tint = ColorF(1.0f, 1.0f, 1.0f, world.Rng().Range(0.15f, 0.4f));
+        s.tint = ColorF(1.0f, 1.0f, 1.0f, world.DecorRng().Range(0.15f, 0.4f));
         Particle& p = n.AddComponent<Particle>();
         // Spread the first flakes over the camera's whole depth of view.
-        p.Reset(cy + world.Rng().Range(120.0f, 400.0f));
+        p.Reset(cy + world.DecorRng().Range(120.0f, 400.0f));
         keeper.flakes.push_back(&p);
     }
 

@@ -45,6 +45,8 @@ constexpr int kTickOrder = 1;
 constexpr double kTicksPerSecond = 960.0;
 constexpr int kNameOrder = 2;
 constexpr int kKindBits = 3;
+// The start state's flags.
+constexpr std::uint64_t kStartsHeld = 1;
 // The longest run of zeros an Exp-Golomb code may start with: enough for every count a replay holds.
 constexpr int kMaxZeros = 40;
 
@@ -330,9 +332,11 @@ std::string ReplayCodec::Encode(const Replay& replay) {
     out.reserve(64 + replay.steps.size() * 3 + replay.events.size() * 2);
     out.push_back(static_cast<char>(Replay::kVersion));
     PutU32(out, replay.contentFingerprint);
-    PutVarint(out, replay.seed);
+    PutVarint(out, replay.simulation);
+    PutVarint(out, replay.gameSeed);
     PutVarint(out, replay.game);
     PutVarint(out, ZigZag(replay.points));
+    PutVarint(out, replay.startsHeld ? kStartsHeld : 0);
 
     PutVarint(out, replay.steps.size());
     {
@@ -418,7 +422,17 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     Reader r(bytes.substr(1, bytes.size() - 5), error);
     Replay replay;
     std::uint64_t v = 0;
-    if (!r.U32(replay.contentFingerprint, "the content fingerprint") || !r.Varint(replay.seed, "the seed"))
+    if (!r.U32(replay.contentFingerprint, "the content fingerprint") ||
+        !r.Varint(v, "the simulation's version"))
+        return std::nullopt;
+    if (v != Replay::kSimulationVersion) {
+        r.Fail("the replay was made by another version of the game's simulation (version " +
+               std::to_string(v) + "; this game plays version " + std::to_string(Replay::kSimulationVersion) +
+               "), so it would not play the same");
+        return std::nullopt;
+    }
+    replay.simulation = static_cast<std::uint32_t>(v);
+    if (!r.Varint(replay.gameSeed, "the game's seed"))
         return std::nullopt;
     if (!r.Bounded(v, Replay::kMaxGame, "a game number"))
         return std::nullopt;
@@ -435,6 +449,13 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
         return std::nullopt;
     }
     replay.points = static_cast<std::int32_t>(points);
+    if (!r.Varint(v, "the start state"))
+        return std::nullopt;
+    if ((v & ~kStartsHeld) != 0) {
+        r.Fail("the replay's start state has flags this game does not know (" + std::to_string(v) + ")");
+        return std::nullopt;
+    }
+    replay.startsHeld = (v & kStartsHeld) != 0;
 
     if (!r.Bounded(v, Replay::kMaxFrames, "a number of frame steps"))
         return std::nullopt;
@@ -466,7 +487,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
             ticks += UnZigZag(v);
             if (ticks < 0 || ticks > static_cast<std::int64_t>(Replay::kMaxStepSeconds * kTicksPerSecond)) {
                 r.Fail("the replay steps a frame by " + std::to_string(ticks) +
-                       " ticks of 1/960 s (0 to 3600 s allowed)");
+                       " ticks of 1/960 s (0 to 320 allowed)");
                 return std::nullopt;
             }
             run.step = static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
@@ -476,7 +497,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
             run.step = BitsFloat(static_cast<std::uint32_t>(raw));
         }
         if (!ValidStep(run.step)) {
-            r.Fail("the replay steps a frame by " + std::to_string(run.step) + " s (0 to 3600 s allowed)");
+            r.Fail("the replay steps a frame by " + std::to_string(run.step) + " s (0 to 1/3 s allowed)");
             return std::nullopt;
         }
         replay.steps.push_back(run);

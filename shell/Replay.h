@@ -1,11 +1,12 @@
 #pragma once
-// A recorded run of the world, enough to play one of its games again exactly: the seed, the step of
-// every frame and every input event by frame, from the world's start to the end of that game. The
-// world is deterministic, but a game does not start from a clean slate (the tower's turn, the
-// decorations drawing from the same random source, the pools' colours all carry over from the games
-// before it), so a replay always plays the run from its start and shows the game it names.
+// One recorded game, enough to play it again exactly in a fresh world: the simulation's version,
+// the game's seed, its start state, the step of every frame and every input event by frame, from
+// the frame the game started in to its end. A game starts from its seed and from the same state
+// whatever was played before it (play draws from its own stream, reseeded by the game; the tower's
+// turn, the fixed steps' phase and the zone's colours start again), so a replay needs nothing of the
+// games before it, and its size follows its own game's length.
 //
-// The encoded form is small and versioned: a version byte, the content's fingerprint, varints with
+// The encoded form is small and versioned: a format byte, the content's fingerprint, varints with
 // frames delta-coded, and a checksum at the end; as a link it is base64url after "#replay=". A
 // replay is outside input: Decode checks every limit and says plainly what is wrong.
 
@@ -42,7 +43,12 @@ struct ReplayStepRun {
 };
 
 struct Replay {
-    static constexpr std::uint8_t kVersion = 1;
+    // The encoding's format.
+    static constexpr std::uint8_t kVersion = 2;
+    // What the recorded input makes of a game: raised by every change that would play a recorded game
+    // differently (the game's rules, its tuning, the order of its random draws), so that an old
+    // replay is refused by name instead of playing to another score.
+    static constexpr std::uint32_t kSimulationVersion = 2;
     // Limits on what a replay may claim, so that a hostile one can neither exhaust memory nor keep a
     // player waiting for hours: some 18 hours of play at 60 frames a second.
     static constexpr std::size_t kMaxBytes = 64 * 1024;
@@ -50,17 +56,22 @@ struct Replay {
     static constexpr std::uint32_t kMaxEvents = 100'000;
     static constexpr std::uint32_t kMaxGame = 1'000'000;
     static constexpr std::size_t kMaxNameBytes = 64;
-    // A frame's step as the host measured it; the world clamps what it uses, but a page that stalled
-    // for a second recorded the second.
-    static constexpr float kMaxStepSeconds = 3600.0f;
+    // A frame's step as the world uses it: a host's longer frame is clamped to the world's longest
+    // step before it is recorded (a page that stalled for an hour recorded a third of a second).
+    static constexpr float kMaxStepSeconds = 1.0f / 3.0f;
 
     std::uint32_t contentFingerprint = 0;
-    std::uint64_t seed = 1;
-    // Which game of the run this replay shows: 1 for the first. The run ends when that game ends.
+    std::uint32_t simulation = kSimulationVersion;
+    // The seed the game started from.
+    std::uint64_t gameSeed = 1;
+    // Which game of its run this was: 1 for the first. Only told; playing needs none of the others.
     std::uint32_t game = 1;
+    // The start state: the finger was already down when the game started (held over from the game
+    // before), without the press that a FingerDown event would make.
+    bool startsHeld = false;
     // The points that game ended with when it was recorded; playback shows what it replays.
     std::int32_t points = 0;
-    std::vector<ReplayStepRun> steps;  // their frames add up to the run's
+    std::vector<ReplayStepRun> steps;  // their frames add up to the game's
     std::vector<ReplayEvent> events;   // in frame order
 
     // Control and key names: 1 to kMaxNameBytes printable ASCII characters.

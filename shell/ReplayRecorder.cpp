@@ -1,18 +1,12 @@
 #include "shell/ReplayRecorder.h"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/FrameClock.h"
 #include "platform/InputState.h"
 
 namespace tumbler {
-
-ReplayRecorder::ReplayRecorder(std::uint64_t seed, std::uint32_t contentFingerprint) {
-    replay_.seed = seed;
-    replay_.contentFingerprint = contentFingerprint;
-    // The header and the checksum, with the seed and the counts at their longest.
-    bytes_ = 1 + 4 + 10 + 5 + 5 + 5 + 5 + 4;
-    // Room for a long session up front, so that recording a frame does not allocate.
-    replay_.events.reserve(8192);
-    replay_.steps.reserve(1024);
-}
 
 namespace {
 std::size_t VarintBytes(std::uint64_t v) {
@@ -25,6 +19,19 @@ std::size_t VarintBytes(std::uint64_t v) {
 }
 }  // namespace
 
+// The header and the checksum, with the seed and the counts at their longest.
+std::size_t ReplayRecorder::HeaderBytes() {
+    return 1 + 4 + 5 + 10 + 5 + 5 + 1 + 5 + 5 + 4;
+}
+
+ReplayRecorder::ReplayRecorder(std::uint32_t contentFingerprint) {
+    replay_.contentFingerprint = contentFingerprint;
+    bytes_ = HeaderBytes();
+    // Room for a long game up front, so that recording a frame does not allocate.
+    replay_.events.reserve(8192);
+    replay_.steps.reserve(1024);
+}
+
 // Past the size a replay may have, the recording is of no use: it stops, and keeps no more memory.
 bool ReplayRecorder::Grow(std::size_t bytes) {
     bytes_ += bytes;
@@ -34,15 +41,13 @@ bool ReplayRecorder::Grow(std::size_t bytes) {
 }
 
 void ReplayRecorder::Add(ReplayEvent::Kind kind, std::string_view name) {
-    if (full_)
-        return;
     const std::uint32_t last = replay_.events.empty() ? 0 : replay_.events.back().frame;
     // The name at its longest, spelt out.
-    if (!Grow(VarintBytes(static_cast<std::uint64_t>(frames_ - last) << 2) + 2 + name.size()) ||
-        replay_.events.size() >= Replay::kMaxEvents) {
+    if (!full_ && (!Grow(VarintBytes(static_cast<std::uint64_t>(frames_ - last) << 2) + 2 + name.size()) ||
+                   replay_.events.size() >= Replay::kMaxEvents))
         full_ = true;
-        return;
-    }
+    // A game past the limits is not kept, but a game may start in this very frame: its input is kept
+    // until the step (RecordStep lets it go).
     ReplayEvent& e = replay_.events.emplace_back();
     e.frame = frames_;
     e.kind = kind;
@@ -90,9 +95,38 @@ void ReplayRecorder::RecordPress(std::string_view name) {
     Add(ReplayEvent::Kind::Press, name);
 }
 
+void ReplayRecorder::StartGame(std::uint64_t gameSeed, std::uint32_t game) {
+    replay_.gameSeed = gameSeed;
+    replay_.game = game;
+    replay_.startsHeld = heldBeforeFrame_;
+    replay_.steps.clear();
+    frames_ = 0;
+    full_ = false;
+    started_ = true;
+    bytes_ = HeaderBytes();
+    // This frame's events open the game, at its frame 0; the size is counted again for them.
+    std::vector<ReplayEvent>& events = replay_.events;
+    const std::size_t begin = std::min(frameBegin_, events.size());
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(begin));
+    frameBegin_ = 0;
+    for (ReplayEvent& e : events) {
+        e.frame = 0;
+        Grow(VarintBytes(0) + 2 + e.name.size());
+    }
+}
+
 void ReplayRecorder::RecordStep(float delta) {
-    if (full_)
+    // Whatever happens to this frame, the next one's input starts here.
+    frameBegin_ = replay_.events.size();
+    heldBeforeFrame_ = wasDown_;
+    if (full_) {
+        // A game that is not kept keeps no memory either.
+        replay_.events.clear();
+        replay_.steps.clear();
+        frameBegin_ = 0;
         return;
+    }
+    delta = FrameClock::ClampDelta(delta);
     if (frames_ >= Replay::kMaxFrames || bytes_ > Replay::kMaxBytes) {
         full_ = true;
         return;
@@ -108,11 +142,10 @@ void ReplayRecorder::RecordStep(float delta) {
     replay_.steps.push_back({1, delta});
 }
 
-std::optional<Replay> ReplayRecorder::ReplayOf(std::uint32_t game, std::int32_t points) const {
-    if (full_ || game == 0 || game > Replay::kMaxGame)
+std::optional<Replay> ReplayRecorder::ReplayOf(std::int32_t points) const {
+    if (!started_ || full_ || frames_ == 0 || replay_.game == 0 || replay_.game > Replay::kMaxGame)
         return std::nullopt;
     Replay r = replay_;
-    r.game = game;
     r.points = points;
     return r;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Records a run as it is played: after the host has written a frame's input and before the world
+// Records each game as it is played: after the host has written a frame's input and before the world
 // steps it, the pointer's edges and keys of the frame (and the controls pressed directly); after the
-// step, the frame's delta. Asked at the end of a game, it gives that game's replay: the run from its
-// start up to there. Past the replay's limits it stops and says so once; the games after that
-// cannot be replayed.
+// step, the frame's delta. When a game starts in a frame, the recording starts again with that frame:
+// its input, its step, the finger's state before it. Asked at the end of a game, it gives that
+// game's replay. A game past the replay's limits is not kept (said once); the next one records anew.
 
 #include <cstdint>
 #include <optional>
@@ -18,30 +18,40 @@ class InputState;
 
 class ReplayRecorder {
 public:
-    ReplayRecorder(std::uint64_t seed, std::uint32_t contentFingerprint);
+    explicit ReplayRecorder(std::uint32_t contentFingerprint);
 
     // controlUnderPointer names the control under a press that went down this frame, empty when it
     // landed clear of every control (always, for a finger in the middle of the screen).
     void CaptureInput(const InputState& input, std::string_view controlUnderPointer = {});
     // A control pressed before the frame without the pointer (the runner's scripts, the autoplayer).
     void RecordPress(std::string_view name);
-    // After the world stepped the frame by delta.
+    // A game started in the frame just stepped, from gameSeed: the recording keeps only this frame's
+    // input and goes on from here. Call before RecordStep of that frame.
+    void StartGame(std::uint64_t gameSeed, std::uint32_t game);
+    // After the world stepped the frame by delta (clamped, as the world clamps it).
     void RecordStep(float delta);
 
+    // The frames of the game being recorded.
     std::uint32_t Frames() const { return frames_; }
-    // The run so far as the replay of game (1 for the first) that ended with points; none once the
-    // run outgrew what a replay may hold.
-    std::optional<Replay> ReplayOf(std::uint32_t game, std::int32_t points) const;
+    // The game so far as its replay, ended with points; none before a game started or once the game
+    // outgrew what a replay may hold.
+    std::optional<Replay> ReplayOf(std::int32_t points) const;
     bool Full() const { return full_; }
+    // The encoded size at most, so far.
+    std::size_t Bytes() const { return bytes_; }
 
 private:
     void Add(ReplayEvent::Kind kind, std::string_view name = {});
     bool Grow(std::size_t bytes);
+    static std::size_t HeaderBytes();
 
     Replay replay_;
     std::uint32_t frames_ = 0;
-    std::size_t bytes_ = 0;  // the encoded size at most
+    std::size_t bytes_ = 0;       // the encoded size at most
+    std::size_t frameBegin_ = 0;  // the first event of the frame being captured
+    bool heldBeforeFrame_ = false;
     bool wasDown_ = false;
+    bool started_ = false;
     bool full_ = false;
 };
 

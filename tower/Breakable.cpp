@@ -28,7 +28,7 @@ void Breakable::Reset() {
 }
 
 void Breakable::Break(Vec3 breakPosition, float force) {
-    Random& rng = GetWorld().Rng();
+    Random& rng = GetWorld().DecorRng();
     const float minY = Node().Position().y - 25.0f;
     for (BreakableBit* bit : m_children) {
         const Vec3 away = (bit->Node().Position() - breakPosition).Normalized();

@@ -48,7 +48,7 @@ void Particle::Drift(float dt, std::int64_t frame, Vec3 at, const ParentPlacemen
 }
 
 void Particle::Reset(float m_cameraY) {
-    Random& rng = GetWorld().Rng();
+    Random& rng = GetWorld().DecorRng();
     const float y = rng.Range(m_cameraY - 200.0f, m_cameraY - 400.0f);
     const float radius = rng.Range(50.0f, 100.0f);
     const float angle = rng.Range(0.0f, 360.0f);

@@ -107,7 +107,7 @@ void Player::DisableRayTargets() {
 }
 
 void Player::OnFirstFrame() {
-    Random& rng = GetWorld().Rng();
+    Random& rng = GetWorld().DecorRng();
     const float fx = rng.Range(25.0f, 50.0f);
     const float fy = rng.Range(25.0f, 50.0f);
     const float fz = rng.Range(25.0f, 50.0f);
@@ -138,6 +138,9 @@ void Player::ResetPlayer() {
     m_bounceForce = -30.0f;
     m_maxSpeed = 20.0f;
     m_prevBounceSlice = nullptr;
+    // The last game's fall and the bit under it are no part of this one.
+    m_currentSpeed = 0.0f;
+    m_shadowObject = nullptr;
     ball.SetLocalScale(Vec3::One());
     if (m_shadow != nullptr)
         m_shadow->SetLocalScale(Vec3::Zero());
@@ -152,7 +155,7 @@ void Player::ResetPlayer() {
         music->SetPitch(1.0f);
         music->SetTime(0.0f);
     }
-    Random& rng = GetWorld().Rng();
+    Random& rng = GetWorld().DecorRng();
     for (std::size_t i = 0; i < m_randomSpeedVectors.size(); ++i) {
         Vec3 direction = rng.OnUnitSphere();
         direction.y = std::fabs(direction.y);

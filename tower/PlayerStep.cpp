@@ -98,7 +98,7 @@ void Player::SetSpeedAndShake(float dt, bool smashing, bool fever) {
         return;
     }
     m_currentSpeed = MusicPitch() * 20.0f;
-    Random& rng = GetWorld().Rng();
+    Random& rng = GetWorld().DecorRng();
     const Vec3 frequency = rng.OnUnitSphere() * (fever ? 5.0f : 15.0f);
     const Vec3 strength = rng.OnUnitSphere() * (fever ? 0.5f : 0.25f);
     EasyGameCamera::SetShakeFrequency(frequency);
@@ -161,7 +161,7 @@ void Player::CastShadowRay() {
 void Player::LeaveSplat() {
     if (m_splats.empty())
         return;
-    Random& rng = GetWorld().Rng();
+    Random& rng = GetWorld().DecorRng();
     const auto index = static_cast<std::size_t>(rng.Range(0, static_cast<int>(m_splats.size())));
     HelixSlice* top = m_tumbler->GetTopSlice();
     if (top == nullptr)

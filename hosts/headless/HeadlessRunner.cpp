@@ -169,9 +169,9 @@ private:
             out << ",\"interrupted\":\"" << StopSignals::Name(signal) << "\"";
         if (const ReplayInput* playback = session_.Playback()) {
             const Replay& replay = playback->Recorded();
-            // A game shared before it ended shows the points it had reached.
-            const int points = ended_.size() >= replay.game ? ended_[replay.game - 1].points
-                                                            : session_.Scene().game->Points();
+            // The world plays only the replay's game; one shared before it ended shows the points it
+            // had reached.
+            const int points = !ended_.empty() ? ended_.front().points : session_.Scene().game->Points();
             out << ReplaySummaryJson(replay, points);
         }
         out << "}\n";
@@ -220,7 +220,8 @@ int RunHeadless(const std::vector<std::string>& args, bool exitAtEnd) {
             std::fprintf(stderr, "tumbler --headless: %s\n", error.c_str());
             return 2;
         }
-        options->seed = replay->seed;
+        // The world's own seed only seeds its decorations: the game is the replay's.
+        options->seed = replay->gameSeed;
         options->frames = replay->Frames();
     }
     Run run(*options, std::move(script), std::move(replay));

@@ -99,7 +99,7 @@ bool HeadlessSession::Open(std::string& error) {
     // Files only where they outlive the run: a scratch folder goes at the end, and writing (with its
     // flushes) at every game's end would only slow the soaks and the benchmarks down.
     const bool keepFiles = !playback_ && !options_.dataDir.empty();
-    keeper_ = std::make_unique<ReplayKeeper>(world_, options_.seed, contentFingerprint_, keepFiles);
+    keeper_ = std::make_unique<ReplayKeeper>(world_, contentFingerprint_, keepFiles);
     input_.RecordPressesInto(&keeper_->Recorder());
     return true;
 }

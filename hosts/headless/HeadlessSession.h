@@ -25,8 +25,8 @@ public:
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-    // Plays the replay instead of the script and the autoplayer: call before Open, with the session
-    // made for the replay's seed. Its frames are stepped by the replay's steps.
+    // Plays the replay's game instead of the script and the autoplayer: call before Open, on a fresh
+    // session. Its frames are stepped by the replay's steps; the world's first game is the replay's.
     void PlayReplay(Replay replay);
 
     // Builds the world up to its first frame; false, with the reason, when the data folder, the

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/Tumbler.h"
 #include "hosts/headless/ScriptedInput.h"
 #include "platform/InputState.h"
 #include "platform/SceneNode.h"
@@ -36,6 +37,16 @@ ReplayInput::ReplayInput(Replay replay) : replay_(std::move(replay)), frames_(re
 
 void ReplayInput::Apply(World& world, const GameScene& scene) {
     InputState& input = world.Service<InputState>();
+    if (frame_ == 0 && !begun_) {
+        begun_ = true;
+        // The fresh world's first game is the recorded one, from its start state.
+        if (scene.game != nullptr)
+            scene.game->ChooseNextGameSeed(replay_.gameSeed);
+        if (replay_.startsHeld) {
+            input.OnPointerDown(Centre(world));
+            input.BeginFrame();  // held, not pressed in this frame
+        }
+    }
     while (nextEvent_ < replay_.events.size() && replay_.events[nextEvent_].frame <= frame_) {
         const ReplayEvent& e = replay_.events[nextEvent_++];
         switch (e.kind) {

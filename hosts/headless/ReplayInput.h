@@ -1,6 +1,7 @@
 #pragma once
-// A replay's input fed to a world frame by frame, as the host that recorded it fed it: the finger in
-// the middle of the screen, a press over a control at that control's centre, the direct presses of
+// A replay's input fed to a fresh world frame by frame, as the host that recorded it fed it: first
+// the game's seed and start state (a finger held from before), then the finger in the middle of the
+// screen, a press over a control at that control's centre, the direct presses of
 // the runner's scripts by name, keys by name; and each frame's recorded step.
 
 #include <cstddef>
@@ -23,7 +24,8 @@ public:
     std::uint32_t Frame() const { return frame_; }
     std::uint32_t Frames() const { return frames_; }
 
-    // Call after the input state's BeginFrame and before the world's step.
+    // Call after the input state's BeginFrame and before the world's step; the first call, before the
+    // world's first frame, chooses the seed of its first game.
     void Apply(World& world, const GameScene& scene);
     // The step of the frame about to be stepped; moves on to the next frame. Past the end, the last
     // step (a viewer may watch a little longer).
@@ -36,6 +38,7 @@ private:
     std::size_t nextEvent_ = 0;
     std::size_t run_ = 0;
     std::uint32_t inRun_ = 0;
+    bool begun_ = false;
 };
 
 }  // namespace tumbler

@@ -90,7 +90,7 @@ WebSession* ActiveWebSession() {
 
 int RunWeb() {
     std::optional<Replay> replay = AddressReplay();
-    const std::uint64_t seed = replay ? replay->seed : SessionSeed();
+    const std::uint64_t seed = replay ? replay->gameSeed : SessionSeed();
     auto session = std::make_unique<WebSession>(seed, std::move(replay));
     std::string error;
     if (!session->StartHost(error)) {

@@ -14,9 +14,9 @@
 
 namespace tumbler {
 
-WebReplays::WebReplays(WebHost& host, World& world, const GameScene& scene, std::uint64_t seed,
+WebReplays::WebReplays(WebHost& host, World& world, const GameScene& scene, std::uint64_t /*worldSeed*/,
                        std::uint32_t contentFingerprint, std::optional<Replay> playback)
-    : world_(world), scene_(scene), keeper_(world, seed, contentFingerprint, !playback) {
+    : world_(world), scene_(scene), keeper_(world, contentFingerprint, !playback) {
     line_.reserve(512);
     if (playback) {
         tumbler_page_replay_start(static_cast<int>(playback->game), playback->points);

@@ -131,7 +131,7 @@ TEST(HeadlessRunner, APinnedRunKeepsItsTraceHash) {
     std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits
     for (unsigned char c : ReadFile(trace))
         hash = (hash ^ c) * 0x100000001b3u;
-    EXPECT_EQ(hash, 0xa8561f393655e26eu) << r.out;
+    EXPECT_EQ(hash, 0x0c9770c515d256c8u) << r.out;
 }
 
 // The autoplayer's games end by themselves: --games stops the run at the end of the first.

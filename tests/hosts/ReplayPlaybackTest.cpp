@@ -1,7 +1,7 @@
-// A game recorded by the headless runner and played back from its replay: the same points and the
-// same trace over the game's frames, for the first game of a run and for a later one (which starts
-// from whatever the games before it left), at a fixed and at a variable frame step; and a replay the
-// runner cannot play, refused with exit code 2 and its reason.
+// A game recorded by the headless runner and played back from its replay in a fresh world: the same
+// points and the same trace over the game's frames, for the first game of a run and for later ones
+// (which the replay plays with nothing of the games before them), at a fixed and at a variable frame
+// step; and a replay the runner cannot play, refused with exit code 2 and its reason.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,15 @@ std::vector<std::string> GameLines(const std::vector<std::string>& lines, int n)
             return {lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end()};
     }
     return {};
+}
+
+// A trace line without its frame number and time since start-up, which a fresh world counts anew.
+std::vector<std::string> Unclocked(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const std::string& line : lines)
+        out.push_back(line.substr(std::min(line.find("\"ballY\""), line.size())));
+    return out;
 }
 
 std::uint32_t Hash(const std::vector<std::string>& lines) {
@@ -85,14 +94,13 @@ void ExpectReplayMatches(const test::TempDir& dir, const Recorded& original, int
     const std::string trace = dir.path + "/replayed.jsonl";
     RunResult r = RunTumbler({"--replay", original.replayFile, "--trace", trace});
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::vector<std::string> replayed = Lines(ReadFile(trace));
-    ASSERT_FALSE(replayed.empty());
-    ASSERT_LE(replayed.size(), original.trace.size());
-    const std::vector<std::string> before(
-        original.trace.begin(), original.trace.begin() + static_cast<std::ptrdiff_t>(replayed.size()));
-    const auto ours = GameLines(replayed, game);
-    const auto theirs = GameLines(before, game);
-    ASSERT_FALSE(ours.empty()) << "game " << game << " never started";
+    // The fresh world's first game is the replayed one, from its first frame.
+    const std::vector<std::string> ours = Unclocked(Lines(ReadFile(trace)));
+    std::vector<std::string> theirs = Unclocked(GameLines(original.trace, game));
+    ASSERT_FALSE(ours.empty());
+    ASSERT_FALSE(theirs.empty()) << "game " << game << " never started";
+    ASSERT_LE(ours.size(), theirs.size());
+    theirs.resize(ours.size());
     EXPECT_EQ(Hash(ours), Hash(theirs));
     EXPECT_EQ(ours, theirs);
     // The summary says which game it replayed, with what points, and that they are the recorded ones.
@@ -121,7 +129,7 @@ TEST(ReplayPlayback, AScriptedGameReplaysToTheSamePointsAndTrace) {
     EXPECT_EQ(presses, 3);
 }
 
-TEST(ReplayPlayback, ALaterGameOfAnAutoplayedRunReplaysFromTheRunsStart) {
+TEST(ReplayPlayback, ALaterGameOfAnAutoplayedRunReplaysInAFreshWorld) {
     test::TempDir dir;
     const Recorded original =
         RecordRun(dir, {"--seed", "5", "--fps", "40", "--seconds", "900", "--autoplay"}, 3);
@@ -168,7 +176,7 @@ TEST(ReplayPlayback, AGameAtAVariableFrameStepReplaysExactly) {
     ReplayDecodeError decodeError;
     auto decoded = ReplayCodec::Decode(ReplayCodec::Encode(*replay), decodeError);
     ASSERT_TRUE(decoded) << decodeError.message;
-    options.seed = decoded->seed;
+    options.seed = decoded->gameSeed;
     options.autoplay = false;
     HeadlessSession playback(options, {});
     playback.PlayReplay(*decoded);

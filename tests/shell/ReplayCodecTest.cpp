@@ -20,7 +20,7 @@ using Kind = ReplayEvent::Kind;
 Replay Sample() {
     Replay r;
     r.contentFingerprint = 0xC0FFEE42u;
-    r.seed = 0xFEDCBA9876543210ull;
+    r.gameSeed = 0xFEDCBA9876543210ull;
     r.game = 3;
     r.points = 241;
     r.steps = {{500, 1.0f / 60.0f}, {1, 0.0170011f}, {2, 0.0f}, {300, 1.0f / 30.0f}};
@@ -44,7 +44,7 @@ Replay Sample() {
 Replay TwoMinuteGame() {
     Replay r;
     r.contentFingerprint = 0x12345678u;
-    r.seed = 1735084800;
+    r.gameSeed = 1735084800;
     r.game = 1;
     r.points = 412;
     r.steps = {{120 * 60, 1.0f / 60.0f}};
@@ -119,10 +119,10 @@ struct Bytes {
             U8(static_cast<std::uint8_t>(std::stoi(bits.substr(i, 8), nullptr, 2)));
         return *this;
     }
-    // Version 1, a fingerprint, seed 1, game 1, 10 points.
-    static Bytes Header(std::uint8_t version = 1) {
+    // Format 2, a fingerprint, the simulation's version, seed 1, game 1, 10 points, nothing held.
+    static Bytes Header(std::uint8_t version = 2) {
         Bytes x;
-        x.U8(version).U32(7).Var(1).Var(1).Var(20);
+        x.U8(version).U32(7).Var(Replay::kSimulationVersion).Var(1).Var(1).Var(20).Var(0);
         return x;
     }
     // One run of frames at 1/60 s.
@@ -224,7 +224,7 @@ std::vector<Refusal> Refusals() {
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
     std::string otherVersion = good;
-    otherVersion[0] = 2;
+    otherVersion[0] = 3;
     const std::string resealed = Bytes().Raw(otherVersion.substr(0, otherVersion.size() - 4)).Sealed();
     const std::string name65(65, 'x');
     return {
@@ -238,17 +238,32 @@ std::vector<Refusal> Refusals() {
         {"a character no link has", link.substr(0, 60) + "*" + link.substr(60), true,
          "a character that does not belong in it ('*' at position"},
         {"another version, whole", resealed, false,
-         "made by another version of the game (replay format 2; this game plays format 1)"},
+         "made by another version of the game (replay format 3; this game plays format 2)"},
         {"another version, or damage", otherVersion, false, "not a replay of this game, or it is damaged"},
         {"too many bytes", std::string(Replay::kMaxBytes + 1, '\1'), false,
          "too long (65537 bytes; at most 65536)"},
         {"too long a link", std::string(100000, 'A'), true, "the replay link is too long"},
-        {"game 0", Bytes().U8(1).U32(7).Var(1).Var(0).Sealed(), false, "game 0"},
-        {"a game past the limit", Bytes().U8(1).U32(7).Var(1).Var(2'000'000).Sealed(), false,
+        {"another simulation",
+         Bytes()
+             .U8(2)
+             .U32(7)
+             .Var(Replay::kSimulationVersion - 1)
+             .Var(1)
+             .Var(1)
+             .Var(20)
+             .Var(0)
+             .Steps(10)
+             .Sealed(),
+         false, "made by another version of the game's simulation (version 1; this game plays version 2)"},
+        {"start flags of a later version", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(20).Var(2).Sealed(),
+         false, "start state has flags this game does not know (2)"},
+        {"game 0", Bytes().U8(2).U32(7).Var(2).Var(1).Var(0).Sealed(), false, "game 0"},
+        {"a game past the limit", Bytes().U8(2).U32(7).Var(2).Var(1).Var(2'000'000).Sealed(), false,
          "a game number of 2000000 (at most 1000000)"},
-        {"negative points", Bytes().U8(1).U32(7).Var(1).Var(1).Var(3).Sealed(), false, "claims -2 points"},
-        {"a seed of 11 bytes", Bytes().U8(1).U32(7).Raw(std::string(10, '\xFF')).Var(1).Sealed(), false,
-         "too large a number"},
+        {"negative points", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(3).Sealed(), false,
+         "claims -2 points"},
+        {"a seed of 11 bytes", Bytes().U8(2).U32(7).Var(2).Raw(std::string(10, '\xFF')).Var(1).Sealed(),
+         false, "too large a number"},
         {"four billion frames", Bytes::Header().Steps(4'000'000'000ull).Sealed(), false,
          "a run of frames of 4000000000 (at most 4000000)"},
         {"frames adding up past the limit",
@@ -262,7 +277,9 @@ std::vector<Refusal> Refusals() {
          Bytes::Header().RawStep(10, std::numeric_limits<float>::quiet_NaN()).Var(0).Sealed(), false,
          "steps a frame by"},
         {"a step of two hours", Bytes::Header().RawStep(10, 7200.5f).Var(0).Sealed(), false,
-         "steps a frame by 7200.500000 s (0 to 3600 s allowed)"},
+         "steps a frame by 7200.500000 s (0 to 1/3 s allowed)"},
+        {"a step over the longest frame", Bytes::Header().RawStep(10, 0.5f).Var(0).Sealed(), false,
+         "steps a frame by 0.500000 s (0 to 1/3 s allowed)"},
         {"a grid step of two hours",
          Bytes::Header()
              .Var(1)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/InputState.h"
 #include "platform/World.h"
 #include "shell/ReplayRecorder.h"
+#include "shell/StepQuantizer.h"
 
 namespace tumbler {
 namespace {
@@ -76,14 +78,15 @@ TEST(ReplayRecorder, TheEdgesOfEveryFrameReplayToTheSameInputFlags) {
     };
     World world;
     InputState live(world), replayed(world);
-    ReplayRecorder recorder(5, 9);
+    ReplayRecorder recorder(9);
+    recorder.StartGame(5, 1);
     for (std::uint32_t f = 0; f < frames.size(); ++f) {
         live.BeginFrame();
         frames[f].second(live);
         recorder.CaptureInput(live);
         recorder.RecordStep(1.0f / 60.0f);
     }
-    auto replay = recorder.ReplayOf(1, 0);
+    auto replay = recorder.ReplayOf(0);
     ASSERT_TRUE(replay);
     // Recorded again frame by frame, so each frame's flags can be compared.
     InputState again(world);
@@ -100,7 +103,8 @@ TEST(ReplayRecorder, TheEdgesOfEveryFrameReplayToTheSameInputFlags) {
 TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     World world;
     InputState input(world);
-    ReplayRecorder recorder(77, 0xABCD);
+    ReplayRecorder recorder(0xABCD);
+    recorder.StartGame(77, 2);
     recorder.RecordPress("ReviveButton");
     input.BeginFrame();
     input.OnPointerDown({});
@@ -114,9 +118,10 @@ TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     recorder.CaptureInput(input);
     recorder.RecordStep(0.02f);
 
-    auto r = recorder.ReplayOf(2, 31);
+    auto r = recorder.ReplayOf(31);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->seed, 77u);
+    EXPECT_EQ(r->gameSeed, 77u);
+    EXPECT_EQ(r->simulation, Replay::kSimulationVersion);
     EXPECT_EQ(r->contentFingerprint, 0xABCDu);
     EXPECT_EQ(r->game, 2u);
     EXPECT_EQ(r->points, 31);
@@ -127,10 +132,11 @@ TEST(ReplayRecorder, PressesAndControlsAreNamedAndStepsCollapseIntoRuns) {
     EXPECT_EQ(recorder.Frames(), 6u);
 }
 
-TEST(ReplayRecorder, ARunTooLongForAReplayStopsRecordingAndGivesNoReplay) {
+TEST(ReplayRecorder, AGameTooLongForAReplayGivesNoneAndTheNextGameIsRecordedAgain) {
     World world;
     InputState input(world);
-    ReplayRecorder recorder(1, 1);
+    ReplayRecorder recorder(1);
+    recorder.StartGame(1, 1);
     // Each frame a press with a spelt-out name: some 20 bytes a frame.
     const std::string name = "AControlOfSeventeen";
     std::uint32_t frames = 0;
@@ -140,10 +146,64 @@ TEST(ReplayRecorder, ARunTooLongForAReplayStopsRecordingAndGivesNoReplay) {
         ++frames;
     }
     EXPECT_TRUE(recorder.Full());
-    EXPECT_FALSE(recorder.ReplayOf(1, 0));
+    EXPECT_FALSE(recorder.ReplayOf(0));
     // It stopped before what it holds would no longer encode within the limit.
     EXPECT_LT(frames, Replay::kMaxBytes / 20 + 10);
     EXPECT_GT(frames, Replay::kMaxBytes / 40);
+
+    // A game that starts in the next frame, held from the one before, with a press of its own.
+    input.BeginFrame();
+    input.OnPointerDown({});
+    recorder.CaptureInput(input);
+    recorder.RecordStep(0.02f);
+    input.BeginFrame();
+    recorder.RecordPress("ReviveButton");
+    recorder.CaptureInput(input);
+    recorder.StartGame(42, 2);
+    recorder.RecordStep(0.02f);
+    recorder.RecordStep(0.02f);
+    auto next = recorder.ReplayOf(7);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->gameSeed, 42u);
+    EXPECT_EQ(next->game, 2u);
+    EXPECT_TRUE(next->startsHeld);
+    EXPECT_EQ(next->events, (std::vector<ReplayEvent>{{0, Kind::Press, "ReviveButton"}}));
+    EXPECT_EQ(next->steps, (std::vector<ReplayStepRun>{{2, 0.02f}}));
+    ReplayDecodeError error;
+    EXPECT_TRUE(ReplayCodec::Decode(ReplayCodec::Encode(*next), error)) << error.message;
+}
+
+// Half an hour in a window whose frames jitter between 4 and 30 ms, a tap a second: the recorder
+// keeps the whole game, in a few kilobytes.
+TEST(ReplayRecorder, AThirtyMinuteGameInAJitteringWindowFits) {
+    World world;
+    InputState input(world);
+    ReplayRecorder recorder(3);
+    recorder.StartGame(9, 1);
+    StepQuantizer quantizer;
+    std::uint64_t lcg = 99;
+    double seconds = 0.0;
+    double nextTap = 1.0;
+    while (seconds < 1800.0) {
+        lcg = lcg * 6364136223846793005ull + 1442695040888963407ull;
+        const double jitter = static_cast<double>(lcg >> 40) / static_cast<double>(1ull << 24);
+        input.BeginFrame();
+        if (seconds >= nextTap) {
+            input.OnPointerDown({});
+            input.OnPointerUp({});
+            nextTap += 0.5 + jitter;
+        }
+        recorder.CaptureInput(input);
+        const float step = quantizer.Next(static_cast<float>(0.004 + 0.026 * jitter));
+        recorder.RecordStep(step);
+        seconds += static_cast<double>(step);
+    }
+    ASSERT_FALSE(recorder.Full());
+    auto replay = recorder.ReplayOf(100);
+    ASSERT_TRUE(replay);
+    const std::size_t bytes = ReplayCodec::Encode(*replay).size();
+    std::printf("%zu bytes for %.0f s of play\n", bytes, seconds);
+    EXPECT_LE(bytes, Replay::kMaxBytes / 4);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The steps of a host at its display's pace on a 1/960 s grid: they add up to the time that passed
-// within half a tick, and a steady display's frames come out as one step repeated.
+// within the quantizer's wander and a frame, a steady display's frames come out as one step repeated,
+// and a frame of an hour hands on no more than the world's longest step.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ TEST(StepQuantizer, StepsAddUpToTheTimeThatPassedAndASteadyDisplayRepeatsOneStep
         double jitter;         // seconds, alternating sign
         std::size_t distinct;  // at most this many different steps
     };
-    for (const Case& c :
-         {Case{"60 Hz", 60.0, 0.0, 1}, Case{"120 Hz", 120.0, 0.0, 1}, Case{"144 Hz", 144.0, 0.0, 2},
-          Case{"60 Hz with 0.3 ms of jitter", 60.0, 0.0003, 3}}) {
+    for (const Case& c : {Case{"60 Hz", 60.0, 0.0, 1}, Case{"120 Hz", 120.0, 0.0, 1},
+                          Case{"144 Hz", 144.0, 0.0, 2}, Case{"60 Hz with 0.3 ms of jitter", 60.0, 0.0003, 1},
+                          Case{"60 Hz with 6 ms of jitter", 60.0, 0.006, 3}}) {
         StepQuantizer q;
         double real = 0.0, stepped = 0.0;
         std::set<float> steps;
@@ -30,13 +31,25 @@ TEST(StepQuantizer, StepsAddUpToTheTimeThatPassedAndASteadyDisplayRepeatsOneStep
             const float step = q.Next(static_cast<float>(delta));
             stepped += static_cast<double>(step);
             steps.insert(step);
-            ASSERT_LE(std::abs(real - stepped), 0.5 / StepQuantizer::kTicksPerSecond + 1e-6)
+            ASSERT_LE(std::abs(real - stepped),
+                      (StepQuantizer::kMaxLagTicks + 34.0) / StepQuantizer::kTicksPerSecond)
                 << c.what << " frame " << f;
             const double ticks = static_cast<double>(step) * StepQuantizer::kTicksPerSecond;
             ASSERT_NEAR(ticks, std::round(ticks), 1e-3) << c.what;
         }
         EXPECT_LE(steps.size(), c.distinct) << c.what;
     }
+}
+
+TEST(StepQuantizer, AFrameOfAnHourHandsOnAThirdOfASecondAtMost) {
+    StepQuantizer q;
+    double stepped = 0.0;
+    for (int f = 0; f < 600; ++f)
+        stepped += static_cast<double>(q.Next(f == 100 ? 3700.0f : 1.0f / 60.0f));
+    EXPECT_LE(stepped,
+              599.0 / 60.0 + 1.0 / 3.0 + StepQuantizer::kMaxLagTicks / StepQuantizer::kTicksPerSecond + 0.02);
+    EXPECT_GE(stepped,
+              599.0 / 60.0 + 1.0 / 3.0 - StepQuantizer::kMaxLagTicks / StepQuantizer::kTicksPerSecond - 0.02);
 }
 
 }  // namespace

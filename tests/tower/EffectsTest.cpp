@@ -201,9 +201,9 @@ TEST(ParticleDrift, WithItsParentsPlacementEndsWhereTheWorldSettersPutIt) {
     Particle& plain = b.AddComponent<Particle>();
     world.Step(kStep);
     for (int round = 0; round < 3; ++round) {
-        world.Rng().Seed(static_cast<std::uint64_t>(round + 5));
+        world.DecorRng().Seed(static_cast<std::uint64_t>(round + 5));
         fast.Reset(-100.0f * static_cast<float>(round));
-        world.Rng().Seed(static_cast<std::uint64_t>(round + 5));
+        world.DecorRng().Seed(static_cast<std::uint64_t>(round + 5));
         plain.Reset(-100.0f * static_cast<float>(round));
         for (int i = 0; i < 50; ++i) {
             const Particle::ParentPlacement placement = Particle::PlacementOf(field);

@@ -41,7 +41,7 @@ function fnv1a64(bytes) {
 test('the pinned run has the pinned trace hash in the web build', () => {
   const { trace } = runWeb(['--seed', '11', '--fps', '30', '--autoplay', '--frames', '1800'], 'pinned');
   assert.equal(trace.toString('utf8').split('\n').filter((l) => l.length > 0).length, 1800);
-  assert.equal(fnv1a64(trace).toString(16), 'a8561f393655e26e');
+  assert.equal(fnv1a64(trace).toString(16), 'c9770c515d256c8');
 });
 
 test('scripted and autoplayed runs trace the same in the web build as natively', () => {
