@@ -7,7 +7,10 @@
 # tree runs wherever it is copied.
 
 # The documentation under the package's name, as Debian keeps it (/usr/share/doc/tumbler).
-set(CMAKE_INSTALL_DOCDIR share/doc/tumbler CACHE PATH "Documentation (DATAROOTDIR/doc/tumbler)")
+# An empty value is GNUInstallDirs' own default, the project's name (Tumbler).
+if(NOT CMAKE_INSTALL_DOCDIR)
+  set(CMAKE_INSTALL_DOCDIR share/doc/tumbler CACHE PATH "Documentation (DATAROOTDIR/doc/tumbler)" FORCE)
+endif()
 include(GNUInstallDirs)
 
 # An install (and cpack, which installs first) takes the binaries as they were built, without
@@ -70,6 +73,8 @@ function(tumbler_install_rules)
                 "${PROJECT_SOURCE_DIR}/THIRD_PARTY.md" "${packaging}/debian/copyright"
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/licenses" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES "${packaging}/debian/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+          RENAME tumbler)
   if(TUMBLER_GZIP)
     add_custom_command(OUTPUT "${generated}/changelog.gz"
                        COMMAND "${TUMBLER_GZIP}" -9nc "${packaging}/debian/changelog" > "${generated}/changelog.gz"
@@ -90,18 +95,22 @@ function(tumbler_install_rules)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION games)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
-      " A ball bounces on a tall, turning tower of ring platforms; hold a mouse button,\n"
-      " a finger or the space bar and it smashes down through them, one point per\n"
-      " platform. Hit a dark obstacle segment and the game is over, unless a streak\n"
-      " has lit the fever.\n"
-      " .\n"
-      " The package holds the game's window (SDL2, OpenGL ES, OpenAL) and its headless\n"
-      " runner, which plays the same game without a window for scripts and tests.")
-  string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+  # CPack puts the summary in front, indents each line and marks the empty one.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
+A ball bounces on a tall, turning tower of ring platforms: hold a mouse
+button, a finger or the space bar and it smashes down through them, one point
+per platform. Hit a dark obstacle segment and the game is over, unless a
+streak has lit the fever.
+
+The package holds the game's window (SDL2, OpenGL ES, OpenAL) and its
+headless runner, which plays the same game without a window for scripts and
+tests.]=])
+  string(STRIP "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
   # The dependencies are the libraries the binaries link, as dpkg-shlibdeps (dpkg-dev) finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # SDL opens the GL library and its driver at run time, so no link names them: the window needs them,
+  # the headless runner and --version do not.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl1, libgl1-mesa-dri")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   include(CPack)
 endfunction()
