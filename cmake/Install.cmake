@@ -1,15 +1,15 @@
 # Where an installation puts the game's files, and the Debian package made from one.
 #
 #   cmake --install build/release --prefix DIR    DIR/bin/tumbler, DIR/share/tumbler/content, ...
-#   (cd build/release && cpack -G DEB)            tumbler_<version>_<arch>.deb, for /usr
+#   (cd build/release && cpack -G DEB)            tumbler-game_<version>_<arch>.deb, for /usr
 #
 # The binaries find the content from their own folder (../share/tumbler/content), so an installed
 # tree runs wherever it is copied.
 
-# The documentation under the package's name, as Debian keeps it (/usr/share/doc/tumbler).
-# An empty value is GNUInstallDirs' own default, the project's name (Tumbler).
+# The documentation under the package's name, as Debian keeps it (/usr/share/doc/tumbler-game). An
+# empty value is GNUInstallDirs' own default, the project's name (Tumbler).
 if(NOT CMAKE_INSTALL_DOCDIR)
-  set(CMAKE_INSTALL_DOCDIR share/doc/tumbler CACHE PATH "Documentation (DATAROOTDIR/doc/tumbler)" FORCE)
+  set(CMAKE_INSTALL_DOCDIR share/doc/tumbler-game CACHE PATH "Documentation (DATAROOTDIR/doc/tumbler-game)" FORCE)
 endif()
 include(GNUInstallDirs)
 
@@ -19,6 +19,9 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # One name for the desktop entry, the AppStream metainfo and the icons.
 set(TUMBLER_APP_ID io.github.tumbler.Tumbler)
+# The Debian package's name: Debian has a "tumbler" of its own (Xfce's thumbnailing service), which an
+# upgrade would put in the game's place and whose /usr/share/doc/tumbler the game's files would clash with.
+set(TUMBLER_PACKAGE_NAME tumbler-game)
 set(TUMBLER_INSTALL_CONTENT_DIR "${CMAKE_INSTALL_FULL_DATADIR}/tumbler/content")
 
 # A build tree's binaries find the source's content through a link beside them, named as the
@@ -74,7 +77,7 @@ function(tumbler_install_rules)
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/licenses" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
   install(FILES "${packaging}/debian/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-          RENAME tumbler)
+          RENAME ${TUMBLER_PACKAGE_NAME})
   if(TUMBLER_GZIP)
     add_custom_command(OUTPUT "${generated}/changelog.gz"
                        COMMAND "${TUMBLER_GZIP}" -9nc "${packaging}/debian/changelog" > "${generated}/changelog.gz"
@@ -85,7 +88,7 @@ function(tumbler_install_rules)
   endif()
 
   set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGE_NAME tumbler)
+  set(CPACK_PACKAGE_NAME ${TUMBLER_PACKAGE_NAME})
   set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
   set(CPACK_PACKAGE_VENDOR "The Tumbler developers")
   set(CPACK_PACKAGE_CONTACT "The Tumbler developers <tumbler@users.noreply.github.com>")

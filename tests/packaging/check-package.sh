@@ -27,7 +27,7 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/tumbler-package-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 (cd build/release && cpack -G DEB -B "$scratch/out" >/dev/null)
 arch=$(dpkg --print-architecture)
-deb="$scratch/out/tumbler_${version}_${arch}.deb"
+deb="$scratch/out/tumbler-game_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb"): $(ls "$scratch/out")"
 
 root="$scratch/root"

@@ -19,8 +19,8 @@ cd "$scratch"
 for f in bin/tumbler bin/tumbler-headless share/tumbler/content/themes.json share/tumbler/content/schemes.json \
          share/tumbler/content/tuning.json share/applications/io.github.tumbler.Tumbler.desktop \
          share/metainfo/io.github.tumbler.Tumbler.metainfo.xml share/man/man6/tumbler.6.gz \
-         share/man/man6/tumbler-headless.6.gz share/doc/tumbler/LICENSE share/doc/tumbler/THIRD_PARTY.md \
-         share/doc/tumbler/licenses/OFL-1.1-Comfortaa.txt share/doc/tumbler/copyright; do
+         share/man/man6/tumbler-headless.6.gz share/doc/tumbler-game/LICENSE share/doc/tumbler-game/THIRD_PARTY.md \
+         share/doc/tumbler-game/licenses/OFL-1.1-Comfortaa.txt share/doc/tumbler-game/copyright; do
   [ -e "$root/$f" ] || fail "the installed tree has no $f"
 done
 for size in 16 32 48 64 128 256 512; do
