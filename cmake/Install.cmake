@@ -25,11 +25,12 @@ set(TUMBLER_PACKAGE_NAME tumbler-game)
 set(TUMBLER_INSTALL_CONTENT_DIR "${CMAKE_INSTALL_FULL_DATADIR}/tumbler/content")
 
 # A build tree's binaries find the source's content through a link beside them, named as the
-# installed folder's last part, so that edits to content/ need no rebuild. Called in each folder
-# whose binaries load the content.
-function(tumbler_link_content)
+# installed folder's last part, so that edits to content/ need no rebuild; the window's icons the
+# same way. Called in each folder whose binaries load the content.
+function(tumbler_link_data)
   if(NOT EMSCRIPTEN)
     file(CREATE_LINK "${PROJECT_SOURCE_DIR}/content" "${CMAKE_CURRENT_BINARY_DIR}/content" SYMBOLIC)
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/packaging/icons" "${CMAKE_CURRENT_BINARY_DIR}/icons" SYMBOLIC)
   endif()
 endfunction()
 
