@@ -34,6 +34,11 @@ int main(int argc, char** argv) {
             rest.push_back(a);
         }
     }
+    // Asked for first (after --headless), so that a package's check needs nothing else of the game.
+    if (!rest.empty() && rest.front() == "--version") {
+        std::printf("tumbler %s\n", TUMBLER_VERSION);
+        return 0;
+    }
     if (headless)
         return tumbler::RunHeadless(rest, /*exitAtEnd=*/true);
 #ifdef TUMBLER_WITH_DESKTOP

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "hosts/desktop/WindowIcon.h"
 #include "platform/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -100,6 +101,7 @@ std::unique_ptr<SdlGlContext> SdlGlContext::Open(const Settings& settings, std::
     }
     c->window_ = window;
     c->context_ = gl;
+    SetWindowIcon(window, log);
     PinDriverModules();
     int got = 0;
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0)

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/InstalledFiles.h"
 #include "scene/content/JsonReader.h"
 #include "shell/Replay.h"
 
-#ifndef TUMBLER_CONTENT_DIR
-#define TUMBLER_CONTENT_DIR "content"
+// The installed content relative to the installed binaries' folder, from the install layout.
+#ifndef TUMBLER_CONTENT_FROM_BINDIR
+#define TUMBLER_CONTENT_FROM_BINDIR "../share/tumbler/content"
 #endif
 
 namespace tumbler {
@@ -253,9 +255,16 @@ std::optional<Content> ContentLoader::LoadFolder(const std::string& folder, Cont
 }
 
 std::string ContentLoader::DefaultFolder() {
-    if (const char* env = std::getenv("TUMBLER_CONTENT"); env != nullptr && *env != '\0')
-        return env;
-    return TUMBLER_CONTENT_DIR;
+    return FolderFor(std::getenv("TUMBLER_CONTENT"), ExecutableFolder());
+}
+
+std::string ContentLoader::FolderFor(const char* variable, const std::string& executableFolder) {
+    if (variable != nullptr && *variable != '\0')
+        return variable;
+    if (executableFolder.empty())
+        return "content";
+    std::string found = FirstFolder(executableFolder, {TUMBLER_CONTENT_FROM_BINDIR, "content"});
+    return found.empty() ? executableFolder + "/" + TUMBLER_CONTENT_FROM_BINDIR : found;
 }
 
 }  // namespace tumbler
