@@ -53,14 +53,15 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     ui.Label(title, "CONTINUE?", 64, ColorF::White());
 
     // The time left to take the offer: a ring that closes clockwise over a faint full one. It and the
-    // controls sit under the tower's top, where the bit that ended the game shows through the dim.
+    // controls sit under the tower's top, where the bit that ended the game shows through the dim, and
+    // above the first run's privacy panel; the skip control takes the ring's place when it is done.
     auto ring = Ring(192, 0.22f, "CountdownRing");
-    SceneNode& countdown = ui.Rect(menu, "Countdown", Anchor::Center(), {170, 170}, {0, -110});
+    SceneNode& countdown = ui.Rect(menu, "Countdown", Anchor::Center(), {170, 170}, {0, -60});
     ui.Picture(countdown, ring, ColorF(1, 1, 1, 0.2f));
     SceneNode& countdownFill = ui.Rect(countdown, "Fill", Anchor::Fill(), {0, 0});
     Image& fill = ui.Picture(countdownFill, ring, kAccent);
     fill.fillMethod = FillMethod::Radial;
-    Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -290}, "CONTINUE",
+    Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -200}, "CONTINUE",
                                    kAccent, ColorF::White(), Pill(340, 100, "ReviveShape"));
     revive.onClick = [] {
         if (Tumbler* g = LiveGame())
@@ -68,7 +69,7 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     };
     game.ReviveButton = &revive;
 
-    Button& skip = ui.TextButton(menu, "SkipButton", Anchor::Center(), {260, 80}, {0, -400}, "NO THANKS",
+    Button& skip = ui.TextButton(menu, "SkipButton", Anchor::Center(), {260, 80}, {0, -60}, "NO THANKS",
                                  ColorF(1, 1, 1, 0.18f), ColorF::White(), Pill(260, 80, "SkipShape"));
     skip.Node().SetActive(false);
     skip.onClick = [] {
