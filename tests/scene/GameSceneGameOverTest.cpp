@@ -2,9 +2,9 @@
 // and the end-of-game sequence that starts the next game by itself.
 
 #include "game/EasyUI.h"
+#include "platform/MeshDisplay.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ui/Button.h"
-#include "platform/MeshDisplay.h"
 #include "platform/ui/TextLabel.h"
 #include "scene/FatalHighlight.h"
 #include "scene/ScoreCard.h"
