@@ -31,7 +31,7 @@ const ColorF kAccent{1.0f, 0.24f, 0.5f, 1.0f};
 const ColorF kPanel{0.08f, 0.07f, 0.16f, 0.78f};
 const ColorF kTrack{0.08f, 0.05f, 0.16f, 0.22f};
 constexpr float kPointsScale = 1.5f;
-constexpr const char* kStartPrompt = "HOLD TO SMASH\n<size=30>DARK PIECES END THE GAME";
+constexpr const char* kStartPrompt = "HOLD TO SMASH\n<size=10>\n<size=30>AVOID DARK PIECES";
 
 // Controls reach the live game at the moment they are pressed, never a template's copy.
 Tumbler* LiveGame() {

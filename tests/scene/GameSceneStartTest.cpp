@@ -166,7 +166,7 @@ TEST(GameSceneStart, TheFirstFramesPromptSaysWhatToDoAndWhatKills) {
     EXPECT_TRUE(prompt->ActiveInHierarchy());
     const TextLabel* label = prompt->GetComponent<TextLabel>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->DisplayText(), "HOLD TO SMASH\nDARK PIECES END THE GAME");
+    EXPECT_EQ(label->DisplayText(), "HOLD TO SMASH\n\nAVOID DARK PIECES");
 }
 
 TEST(GameSceneStart, AHealthyFolderShowsNoStorageLine) {
