@@ -75,15 +75,17 @@ Player& BuildBall(World& world, const Tuning& tuning, SceneNode& gameNode) {
     SceneNode& glow = world.CreateNode("WhiteGlow", &sphere);
     glow.SetLocalScale({1.2f, 1.2f, 1.2f});
     auto& glowSprite = glow.AddComponent<SpriteDisplay>();
-    // Clear over the ball's dark rim, so the halo starts outside it and never washes it out.
+    // Clear over the ball's rim, so the halo starts outside it and never washes it out.
     glowSprite.sprite = Halo(128, kRimScale / 1.7f / 1.2f, "Glow");
     glowSprite.material = spriteMaterial;
     glowSprite.tint = ColorF(1.0f, 1.0f, 1.0f, 0.55f);
     glowSprite.size = {1.7f, 1.7f};
     glow.AddComponent<LookAtCamera>();
     ball.m_whiteGlow = &glow;
-    // The rim: a dark shell a little larger than the ball, inside out, so only the band around the
-    // ball's outline shows; it squashes with the ball and goes with the glow when the ball bursts.
+    // The rim: a pale shell a little larger than the ball, inside out, so only the band around the
+    // ball's outline shows. The deep body stands out from the light rings; the rim parts it from the
+    // dark obstacles and the darkest backdrops. It squashes with the ball and goes with the glow when
+    // the ball bursts.
     Material rimLook;
     rimLook.name = "BallRim";
     rimLook.shading = Material::Shading::Unlit;

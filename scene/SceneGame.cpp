@@ -1,9 +1,14 @@
 // The game template: the game itself with its tower node, the ball, the shadow and splat templates,
 // and the game's own canvas. The bootstrap clones it into the one game.
 
+#include <memory>
+#include <string_view>
+
 #include "game/Tumbler.h"
+#include "platform/MeshDisplay.h"
 #include "platform/ParticleEmitter.h"
 #include "platform/World.h"
+#include "scene/FatalHighlight.h"
 #include "scene/SceneAssets.h"
 #include "scene/SceneParts.h"
 #include "tower/EasyGameCamera.h"
@@ -58,6 +63,22 @@ Tumbler& BuildGameTemplate(World& world, const Content& content, SceneNode& pare
     ball.m_tumbler = &game;
     game.m_playerBall = &ball;
     BuildGameCanvas(world, content, root, game);
+
+    // The fatal hit's highlight: two meshes on the overlay layer, drawn after the user interface.
+    FatalHighlight& highlight = root.AddComponent<FatalHighlight>();
+    highlight.game = &game;
+    highlight.ball = &ball;
+    const int overlay = world.LayerFromName("Overlay");
+    for (const char* name : {"FatalRim", "FatalBit"}) {
+        SceneNode& n = world.CreateNode(name, &root);
+        n.SetLayer(overlay);
+        n.SetActive(false);
+        MeshDisplay& display = n.AddComponent<MeshDisplay>();
+        display.mesh = std::make_shared<Mesh>();
+        display.material = assets.Add(
+            MakeMaterial(name, Material::Shading::Unlit, ColorF::Clear(), Material::Blend::Alpha, false));
+        (std::string_view(name) == "FatalRim" ? highlight.rim : highlight.core) = &display;
+    }
     return game;
 }
 

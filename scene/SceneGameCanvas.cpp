@@ -19,6 +19,7 @@
 #include "scene/HitEffects.h"
 #include "scene/Pulse.h"
 #include "scene/SceneParts.h"
+#include "scene/ScoreCard.h"
 #include "scene/assets/Primitives.h"
 #include "scene/ui/UiFactory.h"
 #include "shell/StorageNotice.h"
@@ -29,6 +30,8 @@ namespace {
 const ColorF kAccent{1.0f, 0.24f, 0.5f, 1.0f};
 const ColorF kPanel{0.08f, 0.07f, 0.16f, 0.78f};
 const ColorF kTrack{0.08f, 0.05f, 0.16f, 0.22f};
+constexpr float kPointsScale = 1.5f;
+constexpr const char* kStartPrompt = "HOLD TO SMASH\n<size=10>\n<size=30>AVOID DARK PIECES";
 
 // Controls reach the live game at the moment they are pressed, never a template's copy.
 Tumbler* LiveGame() {
@@ -49,14 +52,16 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     SceneNode& title = ui.Rect(menu, "Title", Anchor::Center(), {560, 120}, {0, 230});
     ui.Label(title, "CONTINUE?", 64, ColorF::White());
 
-    // The time left to take the offer: a ring that closes clockwise over a faint full one.
+    // The time left to take the offer: a ring that closes clockwise over a faint full one. It and the
+    // controls sit under the tower's top, where the bit that ended the game shows through the dim, and
+    // above the first run's privacy panel; the skip control takes the ring's place when it is done.
     auto ring = Ring(192, 0.22f, "CountdownRing");
-    SceneNode& countdown = ui.Rect(menu, "Countdown", Anchor::Center(), {170, 170}, {0, 60});
+    SceneNode& countdown = ui.Rect(menu, "Countdown", Anchor::Center(), {170, 170}, {0, -60});
     ui.Picture(countdown, ring, ColorF(1, 1, 1, 0.2f));
     SceneNode& countdownFill = ui.Rect(countdown, "Fill", Anchor::Fill(), {0, 0});
     Image& fill = ui.Picture(countdownFill, ring, kAccent);
     fill.fillMethod = FillMethod::Radial;
-    Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -110}, "CONTINUE",
+    Button& revive = ui.TextButton(menu, "ReviveButton", Anchor::Center(), {340, 100}, {0, -200}, "CONTINUE",
                                    kAccent, ColorF::White(), Pill(340, 100, "ReviveShape"));
     revive.onClick = [] {
         if (Tumbler* g = LiveGame())
@@ -64,7 +69,7 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     };
     game.ReviveButton = &revive;
 
-    Button& skip = ui.TextButton(menu, "SkipButton", Anchor::Center(), {260, 80}, {0, -230}, "NO THANKS",
+    Button& skip = ui.TextButton(menu, "SkipButton", Anchor::Center(), {260, 80}, {0, -60}, "NO THANKS",
                                  ColorF(1, 1, 1, 0.18f), ColorF::White(), Pill(260, 80, "SkipShape"));
     skip.Node().SetActive(false);
     skip.onClick = [] {
@@ -126,19 +131,26 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     // The score card: three lines (a caption, the points, the best) once the tower has burst.
     SceneNode& overLabel = ui.Rect(canvasNode, "GameOverLabel", Anchor::Center(), {560, 320}, {0, 60});
     game.m_gameOverLabel = &ui.Label(overLabel, "GAME OVER", 60, ColorF(1, 1, 1, 0.0f));
+    // Under the card, the one way to play again: the next game, which comes by itself.
+    SceneNode& nextGame = ui.Rect(canvasNode, "NextGameLabel", Anchor::Center(), {560, 70}, {0, -150});
+    TextLabel& nextGameText = ui.Label(nextGame, "", 36, ColorF(1, 1, 1, 0.0f));
 
     // Under the points, the meter and the top score, which stay readable above its dim: the offer is
     // weighed against the points.
     BuildContinuePanel(ui, world, canvasNode, game, content.tuning);
 
-    SceneNode& points = ui.Rect(canvasNode, "PointsLabel", Anchor::Top(), {560, 200}, {0, -40});
+    // The points read at a glance: the game's text at its own sizes, on a frame half as large again,
+    // at the top centre between the best score and the pause control.
+    SceneNode& pointsFrame = ui.Rect(canvasNode, "PointsFrame", Anchor::Top(), {400, 130}, {0, -34});
+    pointsFrame.SetLocalScale({kPointsScale, kPointsScale, 1.0f});
+    SceneNode& points = ui.Rect(pointsFrame, "PointsLabel", Anchor::Fill(), {0, 0});
     game.m_pointsLabel = &ui.Label(points, "<size=9>\n<size=74>0", 74, ColorF::White());
     points.SetActive(false);
 
     // The meter's fill is white, or red in the fever; its dark track keeps it legible on the palest
     // backdrops as well as on the darkest.
     auto bar = Pill(300, 18, "MeterShape");
-    SceneNode& meterBack = ui.Rect(canvasNode, "FeverMeterBack", Anchor::Top(), {300, 18}, {0, -200});
+    SceneNode& meterBack = ui.Rect(canvasNode, "FeverMeterBack", Anchor::Top(), {300, 18}, {0, -236});
     ui.Picture(meterBack, bar, kTrack);
     SceneNode& meter = ui.Rect(meterBack, "FeverMeter", Anchor::Fill(), {0, 0});
     Image& meterFill = ui.Picture(meter, bar, ColorF::White());
@@ -151,8 +163,10 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     ui.Label(logo, "TUMBLER", 76, ColorF::White());
     game.m_logo = &logo;
 
-    SceneNode& prompt = ui.Rect(canvasNode, "TapToPlay", Anchor::Bottom(), {560, 100}, {0, 300});
-    ui.Label(prompt, "HOLD TO SMASH", 44, ColorF::White());
+    // What to do and what kills, both on the first frame: the hint window comes later, and a first
+    // hold that lands in a fever would teach that holding is always safe.
+    SceneNode& prompt = ui.Rect(canvasNode, "TapToPlay", Anchor::Bottom(), {560, 150}, {0, 305});
+    ui.Label(prompt, kStartPrompt, 44, ColorF::White());
     prompt.AddComponent<Pulse>();
     game.m_tapToPlay = &prompt;
 
@@ -174,6 +188,12 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     TextLabel& bestText = ui.Label(bestLabel, "TOP\n" + std::to_string(stored), 28, ColorF(1, 1, 1, 0.95f),
                                    TextAlignment::Left);
     game.StartGameButton = &best;
+    // The card says the points and the best once: the top row gives way to it while it is up.
+    ScoreCard& card = overLabel.AddComponent<ScoreCard>();
+    card.card = game.m_gameOverLabel;
+    card.points = game.m_pointsLabel;
+    card.best = &bestText;
+    card.nextGame = &nextGameText;
     TopScore& top = best.AddComponent<TopScore>();
     top.Text = &bestText;
     game.TopScoreScript = &top;

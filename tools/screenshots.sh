@@ -2,7 +2,7 @@
 # Renders the README's screenshots of the real game off screen, into docs/screenshots/ (or the folder
 # given as the first argument): the start screen, a game in play, the fever, the continue panel and
 # two more slice themes in other colour schemes, a smash, a new zone, the settings and the bold
-# obstacles, as 540 x 960 PNG files.
+# obstacles, the fatal hit, as 540 x 960 PNG files.
 #
 # Each picture is a moment of a deterministic run. A headless run with a trace finds the moment (the
 # frame where the fever has been on for a while, where the continue panel has been up for a second,
@@ -142,6 +142,9 @@ awk 'BEGIN { print "1.2 down"; print "2.3 up"; for (t = 2.8; t < 40; t += 0.45) 
 trace continue 40 --seed 3 --input "$work/taps.txt"
 at=$(frame_of continue '"revive":true' 60)
 shoot continue "$at" --scheme Candy -- --seed 3 --input "$work/taps.txt"
+# The same hit a sixth of a second after it: the bit that ended the game pulsing through the dim.
+at=$(frame_of continue '"revive":true' 10)
+shoot fatal-hit "$at" --scheme Candy -- --seed 3 --input "$work/taps.txt"
 
 # Two more slice shapes in two more moods.
 trace gear 4 --seed 2 --input "$work/hold.txt"

@@ -10,12 +10,12 @@ bool IsOn(World& world, std::string_view setting) {
 }
 
 const std::vector<Color8>& BoldObstacleColors() {
-    static const std::vector<Color8> colors{{20, 20, 20, 255}, {12, 12, 12, 255}, {6, 6, 6, 255}};
+    static const std::vector<Color8> colors{{20, 20, 20, 255}, {16, 16, 16, 255}, {11, 11, 11, 255}};
     return colors;
 }
 
 const std::vector<Color8>& BoldObstacleGlowColors() {
-    static const std::vector<Color8> colors{{58, 58, 58, 255}, {46, 46, 46, 255}, {34, 34, 34, 255}};
+    static const std::vector<Color8> colors{{25, 25, 25, 255}, {21, 21, 21, 255}, {15, 15, 15, 255}};
     return colors;
 }
 

@@ -20,7 +20,8 @@ inline constexpr std::string_view kBoldObstacles = "BoldObstacles";
 bool IsOn(World& world, std::string_view setting);
 void Set(World& world, std::string_view setting, bool on);
 
-// Bold obstacles' palettes in every scheme: near black, and a dark grey where the glow lights them.
+// Bold obstacles' palettes in every scheme: near black, and where the glow lights them a grey only a
+// little lighter, so the lit ones still read as of the dark family.
 const std::vector<Color8>& BoldObstacleColors();
 const std::vector<Color8>& BoldObstacleGlowColors();
 

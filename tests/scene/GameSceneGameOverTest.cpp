@@ -2,10 +2,14 @@
 // and the end-of-game sequence that starts the next game by itself.
 
 #include "game/EasyUI.h"
+#include "platform/MeshDisplay.h"
 #include "platform/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextLabel.h"
+#include "scene/FatalHighlight.h"
+#include "scene/ScoreCard.h"
 #include "support/GameSceneWorld.h"
+#include "tower/LookSettings.h"
 
 namespace tumbler::test {
 namespace {
@@ -126,6 +130,92 @@ TEST_F(GameSceneGameOver, TheEndOfAGameShowsAScoreCardUntilTheNextGame) {
         ScoreTwoOverObstacles();  // the same two points again in the next game
     }
 }
+
+// The card says the points once: the points at the top and the best in the corner give way to it,
+// and under it a line counts down to the next game; all comes back with the next game.
+TEST_F(GameSceneGameOver, TheScoreCardStandsAloneAndCountsDownToTheNextGame) {
+    const TextLabel& points = *w.game->m_pointsLabel;
+    const TextLabel& best = *w.scene.gameUi->FindDescendant("TopScoreLabel")->GetComponent<TextLabel>();
+    const TextLabel& next = *w.scene.gameUi->FindDescendant("NextGameLabel")->GetComponent<TextLabel>();
+    const float pointsAlpha = points.color.a, bestAlpha = best.color.a;
+    ASSERT_GT(pointsAlpha, 0.0f);
+    ASSERT_TRUE(Fail());
+    w.game->GameOver(false);
+    w.Seconds(1.6f);
+    EXPECT_EQ(points.color.a, 0.0f);
+    EXPECT_EQ(best.color.a, 0.0f);
+    EXPECT_EQ(next.color.a, 1.0f);
+    EXPECT_EQ(next.DisplayText(), "NEXT GAME IN 2");
+    w.Seconds(1.0f);
+    EXPECT_EQ(next.DisplayText(), "NEXT GAME IN 1");
+    ASSERT_TRUE(w.FramesUntil([&] { return w.ThisFrame("StartNewGame"); }, 120));
+    w.Seconds(0.5f);
+    EXPECT_EQ(next.color.a, 0.0f);
+    EXPECT_FLOAT_EQ(points.color.a, pointsAlpha);
+    EXPECT_FLOAT_EQ(best.color.a, bestAlpha);
+}
+
+// The fatal hit shows the bit that was hit, over the continue panel's dim, while the panel comes in:
+// a rim that pulses, or holds steady with reduced motion; gone after its time, or at the continue.
+class FatalHit : public GameSceneGameOver, public ::testing::WithParamInterface<bool> {
+protected:
+    // The rim's lowest and highest alpha over the next frames.
+    std::pair<float, float> RimRange(SceneNode& rim, int frames) {
+        float low = 1.0f, high = 0.0f;
+        for (int f = 0; f < frames; ++f) {
+            const float a = rim.GetComponent<MeshDisplay>()->material->color.a;
+            low = std::min(low, a);
+            high = std::max(high, a);
+            w.Frame();
+        }
+        return {low, high};
+    }
+};
+
+TEST_P(FatalHit, TheBitThatWasHitShowsThroughTheContinuePanel) {
+    const bool reduced = GetParam();
+    look::Set(w.world, look::kReducedMotion, reduced);
+    const FatalHighlight& highlight = *w.game->Node().GetComponent<FatalHighlight>();
+    EXPECT_EQ(highlight.Bit(), nullptr);
+    ASSERT_TRUE(Fail());
+    ASSERT_TRUE(w.game->ReviveAvailable() && w.game->GameIsOver());
+    w.Frame();
+    ASSERT_NE(highlight.Bit(), nullptr);
+    EXPECT_NE(highlight.Bit()->Name().find("Obstacle"), std::string::npos);
+    SceneNode* rim = w.game->Node().FindChild("FatalRim");
+    SceneNode* core = w.game->Node().FindChild("FatalBit");
+    ASSERT_NE(rim, nullptr);
+    ASSERT_NE(core, nullptr);
+    for (SceneNode* n : {rim, core}) {
+        EXPECT_EQ(n->Layer(), w.world.LayerFromName("Overlay")) << n->Name();
+        EXPECT_TRUE(n->ActiveInHierarchy()) << n->Name();
+    }
+    EXPECT_LT(Distance(core->Position(), highlight.Bit()->Position()), 1e-4f);
+    EXPECT_EQ(core->GetComponent<MeshDisplay>()->mesh->VertexCount(),
+              highlight.Bit()->GetComponent<MeshDisplay>()->mesh->VertexCount());
+    // Two thirds of a second: more than one pulse.
+    const auto [low, high] = RimRange(*rim, static_cast<int>(0.67f / w.FrameDelta()));
+    EXPECT_GT(low, 0.3f);
+    if (reduced) {
+        EXPECT_FLOAT_EQ(low, high) << "steady, no flashing";
+        TouchContinue();
+        EXPECT_FALSE(w.game->GameIsOver());
+        EXPECT_EQ(highlight.Bit(), nullptr) << "the continue ends it at once";
+        EXPECT_FALSE(rim->ActiveInHierarchy());
+    } else {
+        EXPECT_GT(high - low, 0.4f) << "a pulse";
+        w.Seconds(FatalHighlight::kSeconds);
+        EXPECT_EQ(highlight.Bit(), nullptr);
+        EXPECT_FALSE(rim->ActiveInHierarchy());
+        EXPECT_FALSE(core->ActiveInHierarchy());
+        EXPECT_TRUE(w.game->m_reviveMenu->ActiveInHierarchy()) << "the panel stays as long as it did";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, FatalHit, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& motion) {
+                             return std::string(motion.param ? "ReducedMotion" : "FullMotion");
+                         });
 
 // A restart from the pause menu while the card is still fading in: the new game's fade out is the
 // one asked last, so the card goes, however the two fades' ends fall.

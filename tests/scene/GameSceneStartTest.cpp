@@ -155,6 +155,20 @@ TEST(GameSceneStart, AFolderThatCannotBeLockedIsSaidUnderTheStartPrompt) {
     EXPECT_FALSE(line->ActiveInHierarchy()) << "the line goes with the prompt";
 }
 
+// A new player reads what kills before the first smash: the prompt on the first frame says it, under
+// what to do.
+TEST(GameSceneStart, TheFirstFramesPromptSaysWhatToDoAndWhatKills) {
+    GameSceneWorld w;
+    ASSERT_TRUE(w.Ready());
+    w.Frame();
+    SceneNode* prompt = w.scene.gameUi->FindDescendant("TapToPlay");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->ActiveInHierarchy());
+    const TextLabel* label = prompt->GetComponent<TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->DisplayText(), "HOLD TO SMASH\n\nAVOID DARK PIECES");
+}
+
 TEST(GameSceneStart, AHealthyFolderShowsNoStorageLine) {
     GameSceneWorld w;
     ASSERT_TRUE(w.Ready());

@@ -2,7 +2,8 @@
 // in linear light) against the regular bits beside it, on the top face and on the outer wall, unlit
 // and at every strength of the top slice's glow, as seen and as a viewer with deuteranopia or
 // protanopia sees it; and so do the bold obstacles of the settings in every scheme. The ball keeps 3:1
-// against the top faces under it. A new scheme or glow palette that breaks it fails here.
+// against the top faces under it, its body alone 3:1 against the unlit ones, and a lit obstacle stays
+// dark. A new scheme or glow palette that breaks it fails here.
 
 #include <gtest/gtest.h>
 
@@ -132,5 +133,60 @@ TEST(SchemeContrast, TheBallsEdgeStandsOutFromTheTopFaceLitOrNotForEveryVision) 
                                      << (step >= 0 ? "glow " + std::to_string(t) : std::string("unlit"));
             }
         }
+    }
+}
+
+// The obstacle under the ball, lit by the top slice's glow, is the one that kills: it must still read
+// as one of the dark ones. At every strength of the glow, in every scheme and with bold obstacles, each
+// of its faces is at most twice as luminous as the same face unlit, and its top face at most twice as
+// luminous as the unlit outer walls the eye sets it against on the slices below.
+TEST(SchemeContrast, ALitObstacleStaysOfTheDarkFamily) {
+    ContentError err;
+    auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), err);
+    ASSERT_TRUE(content) << err.Message();
+    std::vector<std::pair<std::string, ColorScheme>> looks;
+    for (const auto& named : content->schemes) {
+        looks.emplace_back(named.name, named.scheme);
+        ColorScheme bold = named.scheme;
+        bold.ObstacleColors = look::BoldObstacleColors();
+        bold.ObstacleGlowColors = look::BoldObstacleGlowColors();
+        looks.emplace_back(named.name + " with bold obstacles", bold);
+    }
+    const char* faces[] = {"top face", "outer wall", "inner wall"};
+    for (const auto& [name, s] : looks) {
+        for (int step = 0; step <= 15; ++step) {
+            const float t = 0.25f + 0.05f * static_cast<float>(step);
+            for (int face = 0; face < 3; ++face) {
+                const double lit =
+                    Luminance(Glow(s.ObstacleColors[face], s.ObstacleGlowColors[face], t), kNormal);
+                EXPECT_LE(lit, 2.0 * Luminance(s.ObstacleColors[face], kNormal))
+                    << name << ", " << faces[face] << ", glow " << t;
+            }
+            const double litTop = Luminance(Glow(s.ObstacleColors[0], s.ObstacleGlowColors[0], t), kNormal);
+            EXPECT_LE(litTop, 2.0 * Luminance(s.ObstacleColors[1], kNormal))
+                << name << ", lit top face against the unlit outer wall, glow " << t;
+        }
+    }
+}
+
+// The ball's body itself, not only its rim, stands at least 3:1 against the unlit top face it
+// bounces on, in every scheme and for every vision.
+TEST(SchemeContrast, TheBallsBodyStandsOutFromTheUnlitTopFace) {
+    ContentError err;
+    auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), err);
+    ASSERT_TRUE(content) << err.Message();
+    const ColorF c = content->tuning.ballColor;
+    auto ch = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f));
+    };
+    const Color8 ball{ch(c.r), ch(c.g), ch(c.b), 255};
+    const struct {
+        const char* name;
+        const Matrix& matrix;
+    } visions[] = {{"normal vision", kNormal}, {"deuteranopia", kDeuteranopia}, {"protanopia", kProtanopia}};
+    for (const auto& named : content->schemes) {
+        for (const auto& vision : visions)
+            EXPECT_GE(Contrast(ball, named.scheme.RegularColors[0], vision.matrix), 3.0)
+                << named.name << ", " << vision.name;
     }
 }
