@@ -64,11 +64,12 @@ EasyGame* EasySystem::CreateGame(const EasyGame& gameTemplate) {
 }
 
 void EasySystem::RestoreSwitches() {
-    const bool soundEnabled = EasySaveData::GetIntValue("SoundEnabled", 1) == 1;
-    const bool hapticsEnabled = EasySaveData::GetIntValue("HapticsEnabled", 1) == 1;
-    // Both services write their switch back and save the file.
-    EasyAudio::SetEnabled(soundEnabled, false);
-    EasyHaptic::SetEnabled(hapticsEnabled);
+    // Both services write their switch back and save the file. Each switch is read just before it
+    // is written back: the first save merges in what another copy stored meanwhile, and a second
+    // switch read before it would write that copy's change over with the stale value, as this
+    // copy's own.
+    EasyAudio::SetEnabled(EasySaveData::GetIntValue("SoundEnabled", 1) == 1, false);
+    EasyHaptic::SetEnabled(EasySaveData::GetIntValue("HapticsEnabled", 1) == 1);
 }
 
 void EasySystem::OnFirstFrame() {

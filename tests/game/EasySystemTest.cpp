@@ -1,3 +1,4 @@
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/HeadlessAnalytics.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasyHaptic.h"
+#include "shell/SaveStreamCodec.h"
 
 namespace tumbler::test {
 namespace {
@@ -121,6 +123,41 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredSwitchTest,
                                            SwitchCase{"One", 1, true}, SwitchCase{"Zero", 0, false},
                                            SwitchCase{"Two", 2, false}, SwitchCase{"MinusOne", -1, false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A game whose start is slow enough for another copy on the same folder to store a switch while it
+// runs (the real game builds its slice pools there): the other copy turns the haptics off.
+class OtherCopyWritesDuringInit : public RecordingGame {
+public:
+    TUMBLER_CLONABLE(OtherCopyWritesDuringInit)
+    std::string saveFile;
+
+protected:
+    void Init() override {
+        RecordingGame::Init();
+        std::string bytes;
+        SaveStreamCodec::AppendIntCells(bytes, {{"TestGameSoundEnabled", 1}, {"TestGameHapticsEnabled", 0}});
+        SaveStreamCodec::AppendStringCells(bytes, {});
+        std::ofstream(saveFile, std::ios::binary | std::ios::trunc) << bytes;
+    }
+};
+
+// The start's write-back of the switches keeps the other copy's change instead of writing this
+// copy's stale reading over it as its own.
+TEST_F(StoredSwitchTest, TheWriteBackKeepsASwitchAnotherCopyStoredDuringTheStart) {
+    TempDir folder;
+    {
+        ShellWorld first(folder.path);
+        first.AddGameTemplate();
+        first.Start();  // both switches on, and stored
+    }
+    {
+        ShellWorld late(folder.path);
+        late.AddGameTemplate<OtherCopyWritesDuringInit>().saveFile = folder.path + "/playerData.save";
+        late.Start();
+    }
+    EXPECT_EQ(StoredInFile(folder.path, "TestGameHapticsEnabled"), 0);
+    EXPECT_EQ(StoredInFile(folder.path, "TestGameSoundEnabled"), 1);
+}
 
 // ---- Templates ----------------------------------------------------------------------------------
 
