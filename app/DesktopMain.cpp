@@ -15,6 +15,7 @@
 #include "hosts/headless/ReplayArgument.h"
 #include "hosts/headless/ScriptedInput.h"
 #include "hosts/headless/StopSignals.h"
+#include "hosts/options/CommandLine.h"
 #include "platform/HeadlessAnalytics.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -43,96 +44,50 @@ std::string DefaultDataFolder(std::string& error) {
     return {};
 }
 
-struct Extra {
-    bool demo = false;
-    DemoOptions demoOptions;
-    std::string dataDir;
-    std::uint64_t seed = 0;
-    std::string inputFile;  // the headless runner's input script, played into the window
-    bool autoplay = false;
-    std::string theme;   // the only slice theme the games take (a name or a 0-based index)
-    std::string scheme;  // the colour scheme of the first zone; the others follow in their order
-    std::string replay;  // a replay link or file to watch instead of playing
-};
-
-bool ParseExtra(const std::vector<std::string>& rest, Extra& extra, std::string& error) {
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& a = rest[i];
-        bool hasValue = i + 1 < rest.size();
-        // An empty name (an unset shell variable) would quietly mean the default instead: the
-        // player's own data folder, no script, any theme.
-        const bool takesName =
-            a == "--data-dir" || a == "--input" || a == "--replay" || a == "--theme" || a == "--scheme";
-        if (takesName && hasValue && rest[i + 1].empty()) {
-            error = a + ": expected a name, found \"\"";
-            return false;
-        }
-        try {
-            if (a == "--demo") {
-                extra.demo = true;
-            } else if (a == "--data-dir" && hasValue) {
-                extra.dataDir = rest[++i];
-            } else if (a == "--seed" && hasValue) {
-                extra.seed = std::stoull(rest[++i]);
-            } else if (a == "--input" && hasValue) {
-                extra.inputFile = rest[++i];
-            } else if (a == "--replay" && hasValue) {
-                extra.replay = rest[++i];
-            } else if (a == "--autoplay") {
-                extra.autoplay = true;
-            } else if (a == "--theme" && hasValue) {
-                extra.theme = rest[++i];
-            } else if (a == "--scheme" && hasValue) {
-                extra.scheme = rest[++i];
-                if (std::all_of(extra.scheme.begin(), extra.scheme.end(),
-                                [](char c) { return c >= '0' && c <= '9'; }))
-                    extra.demoOptions.scheme = std::stoi(extra.scheme);
-            } else if (a == "--pitch" && hasValue) {
-                extra.demoOptions.rigPitch = std::stof(rest[++i]);
-            } else if (a == "--rig-z" && hasValue) {
-                extra.demoOptions.rigPosition.z = std::stof(rest[++i]);
-            } else if (a == "--fov" && hasValue) {
-                extra.demoOptions.fieldOfView = std::stof(rest[++i]);
-            } else {
-                error = "unknown argument '" + a + "'";
-                return false;
-            }
-        } catch (const std::exception&) {
-            error = "bad value for " + a;
-            return false;
-        }
+// The renderer's demo scene as the command line frames it. Its colour schemes have no names: a
+// 0-based number picks one.
+bool ChooseDemoOptions(const CommandLine& line, DemoOptions& demo, std::string& error) {
+    demo.rigPitch = line.demoPitch.value_or(demo.rigPitch);
+    demo.rigPosition.z = line.demoRigZ.value_or(demo.rigPosition.z);
+    demo.fieldOfView = line.demoFieldOfView.value_or(demo.fieldOfView);
+    if (line.scheme.empty())
+        return true;
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < DemoSchemes().size(); ++i)
+        numbers.push_back(std::to_string(i));
+    const int i = FindByName(numbers, line.scheme);
+    if (i < 0) {
+        error = "no colour scheme \"" + line.scheme + "\" in the demo (its schemes: 0 to " +
+                std::to_string(numbers.size() - 1) + ")";
+        return false;
     }
+    demo.scheme = i;
     return true;
 }
 
-// The entry of `list` that `key` names, by its name or its 0-based index; -1 when none.
 template <typename Named>
-int FindNamed(const std::vector<Named>& list, const std::string& key) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].name == key || std::to_string(i) == key)
-            return static_cast<int>(i);
-    }
-    return -1;
+std::vector<std::string> NamesOf(const std::vector<Named>& list) {
+    std::vector<std::string> names;
+    names.reserve(list.size());
+    for (const Named& entry : list)
+        names.push_back(entry.name);
+    return names;
 }
 
 // A look chosen on the command line, for screenshots and for trying out content: one slice theme for
 // every game, and the zones' colour schemes starting from a chosen one.
-bool ApplyLookChoices(Content& content, const Extra& extra, std::string& error) {
-    if (!extra.theme.empty()) {
-        int i = FindNamed(content.themes, extra.theme);
-        if (i < 0) {
-            error = "no slice theme \"" + extra.theme + "\" in the content";
+bool ApplyLookChoices(Content& content, const CommandLine& line, std::string& error) {
+    if (!line.theme.empty()) {
+        auto i = ChooseByName(NamesOf(content.themes), line.theme, "slice theme", "themes", error);
+        if (!i)
             return false;
-        }
-        content.themes = {content.themes[static_cast<std::size_t>(i)]};
+        content.themes = {content.themes[static_cast<std::size_t>(*i)]};
     }
-    if (!extra.scheme.empty()) {
-        int i = FindNamed(content.schemes, extra.scheme);
-        if (i < 0) {
-            error = "no colour scheme \"" + extra.scheme + "\" in the content";
+    if (!line.scheme.empty()) {
+        auto i = ChooseByName(NamesOf(content.schemes), line.scheme, "colour scheme", "schemes", error);
+        if (!i)
             return false;
-        }
-        std::rotate(content.schemes.begin(), content.schemes.begin() + i, content.schemes.end());
+        std::rotate(content.schemes.begin(), content.schemes.begin() + *i, content.schemes.end());
     }
     return true;
 }
@@ -150,17 +105,17 @@ std::optional<InputScript> ReadInputScript(const std::string& path, std::string&
 
 // The content with the look chosen on the command line, read before any window or sound device
 // opens: a theme that is not there stops the start without flashing a window.
-std::optional<Content> LoadContent(const Extra& extra, std::uint32_t& fingerprint, std::string& error) {
+std::optional<Content> LoadContent(const CommandLine& line, std::uint32_t& fingerprint, std::string& error) {
     ContentError contentError;
     auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), contentError);
     if (!content) {
         error = contentError.Message();
         return std::nullopt;
     }
-    if (!ApplyLookChoices(*content, extra, error))
+    if (!ApplyLookChoices(*content, line, error))
         return std::nullopt;
     // A look chosen on the command line is other content for a replay: it would not play the same.
-    fingerprint = content->fingerprint ^ (extra.theme.empty() && extra.scheme.empty() ? 0u : 0x9E3779B9u);
+    fingerprint = content->fingerprint ^ (line.theme.empty() && line.scheme.empty() ? 0u : 0x9E3779B9u);
     return content;
 }
 
@@ -209,33 +164,36 @@ int RunDesktop(const std::vector<std::string>& args) {
     // SIGHUP (a closed terminal) as well as SIGTERM and SIGINT closes the window the ordinary way.
     // Installed before SDL starts, which then leaves these signals to us.
     StopSignals stopSignals;
-    std::vector<std::string> rest;
     std::string error;
-    DesktopOptions options = DesktopOptions::Parse(args, rest, error);
-    Extra extra;
-    if (error.empty())
-        ParseExtra(rest, extra, error);
-    if (!error.empty()) {
+    const auto line = CommandLine::Parse(args, FrontEnd::Window, error);
+    if (!line) {
+        std::fprintf(stderr, "tumbler: %s\n%s\n", error.c_str(),
+                     std::string(CommandLine::ShortUsage(FrontEnd::Window)).c_str());
+        return 2;
+    }
+    if (line->help || line->version) {
+        const std::string text =
+            line->help ? CommandLine::Usage() : std::string(CommandLine::VersionLine()) + "\n";
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    const DesktopOptions options = DesktopOptions::From(*line);
+    DemoOptions demoOptions;
+    if (line->demo && !ChooseDemoOptions(*line, demoOptions, error)) {
         std::fprintf(stderr, "tumbler: %s\n", error.c_str());
         return 2;
     }
     std::optional<InputScript> script;
-    if (!extra.inputFile.empty()) {
-        script = ReadInputScript(extra.inputFile, error);
+    if (!line->inputFile.empty()) {
+        script = ReadInputScript(line->inputFile, error);
         if (!script) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 2;
         }
     }
     std::optional<Replay> replay;
-    if (!extra.replay.empty()) {
-        if (script || extra.autoplay || extra.seed != 0) {
-            std::fprintf(
-                stderr,
-                "tumbler: --replay takes no --input, --autoplay or --seed: the replay decides the run\n");
-            return 2;
-        }
-        replay = LoadReplayArgument(extra.replay, error);
+    if (!line->replay.empty()) {
+        replay = LoadReplayArgument(line->replay, error);
         if (!replay) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 2;
@@ -247,11 +205,14 @@ int RunDesktop(const std::vector<std::string>& args) {
     ScratchDataFolder scratch;
     if (replay) {
         scratch.Make();
-        extra.dataDir = scratch.path;
+        if (scratch.path.empty()) {
+            std::fprintf(stderr, "tumbler: cannot make a scratch folder to watch the replay in\n");
+            return 3;
+        }
     }
     // Before the window: a start that cannot keep the player's files stops without flashing one.
-    std::string folder = extra.dataDir;
-    if (!extra.demo && folder.empty()) {
+    std::string folder = replay ? scratch.path : line->dataDir;
+    if (!line->demo && folder.empty()) {
         folder = DefaultDataFolder(error);
         if (folder.empty()) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
@@ -260,14 +221,14 @@ int RunDesktop(const std::vector<std::string>& args) {
     }
     std::optional<Content> content;
     std::uint32_t fingerprint = 0;
-    if (!extra.demo) {
-        content = LoadContent(extra, fingerprint, error);
+    if (!line->demo) {
+        content = LoadContent(*line, fingerprint, error);
         if (!content) {
             std::fprintf(stderr, "tumbler: %s\n", error.c_str());
             return 3;
         }
     }
-    const std::uint64_t seed = replay ? replay->gameSeed : extra.seed != 0 ? extra.seed : 1;
+    const std::uint64_t seed = replay ? replay->gameSeed : line->seed.value_or(1);
     World world(seed);
     // The host first: the scene's audio sources must find the sound device when they are made.
     auto host = DesktopHost::Open(world, options, error);
@@ -279,8 +240,8 @@ int RunDesktop(const std::vector<std::string>& args) {
         return 1;
     }
     host->SetStopRequest([] { return StopSignals::Received() != 0; });
-    if (extra.demo) {
-        BuildDemoScene(world, extra.demoOptions);
+    if (line->demo) {
+        BuildDemoScene(world, demoOptions);
     } else {
         auto scene = BuildGame(world, folder, *content, error);
         if (!scene) {
@@ -297,9 +258,9 @@ int RunDesktop(const std::vector<std::string>& args) {
             return host->Run();
         }
         std::shared_ptr<ScriptedInput> input;
-        if (script || extra.autoplay) {
+        if (script || line->autoplay) {
             input = std::make_shared<ScriptedInput>(script ? std::move(*script) : InputScript{},
-                                                    extra.autoplay, seed);
+                                                    line->autoplay, seed);
         }
         PauseOnFocusLoss(*host, scene->uiRoot,
                          DesktopReplays::Record(*host, world, *scene, seed, fingerprint, input,

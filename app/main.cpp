@@ -1,5 +1,7 @@
 // Entry point: the desktop window by default; --headless runs the game without one. The web build
 // has no command line and runs the page's game; tumbler-headless runs every command line headless.
+// Each front end reads the rest of the line with the same parser (hosts/options), which answers
+// --help and --version wherever they stand before anything else of the game starts.
 
 #include <cstdio>
 #include <string>
@@ -33,11 +35,6 @@ int main(int argc, char** argv) {
         } else {
             rest.push_back(a);
         }
-    }
-    // Asked for first (after --headless), so that a package's check needs nothing else of the game.
-    if (!rest.empty() && rest.front() == "--version") {
-        std::printf("tumbler %s\n", TUMBLER_VERSION);
-        return 0;
     }
     if (headless)
         return tumbler::RunHeadless(rest, /*exitAtEnd=*/true);

@@ -8,7 +8,10 @@
 
 #include "game/EasyGame.h"
 #include "game/EasySystem.h"
+#include "game/UiControlBinding.h"
 #include "platform/DecimalNumber.h"
+#include "platform/HostQuit.h"
+#include "platform/InputState.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
 #include "platform/ui/Canvas.h"
@@ -111,6 +114,18 @@ void EasyUI::Update() {
         Show("InGameUI", kShowDelay, kSwitchDuration, false);
     }
     m_gameWasInProgress = inProgress;
+    if (GetWorld().Service<InputState>().KeyWentDown("Escape"))
+        EscapePressed();
+}
+
+// Escape goes one step back, by the control a finger would press for it: the settings close first (the
+// pause menu they were opened from stays), then the pause menu resumes the game, and in play it pauses.
+// Where none of them is on screen (the start, the continue panel, the score card) it does nothing.
+void EasyUI::EscapePressed() {
+    for (std::string_view control : {"ButtonSettingsClose", "ButtonPauseClose", "ButtonPause"}) {
+        if (UiControlBinding::Press(Node(), control))
+            return;
+    }
 }
 
 // The label list owns nothing. The world frees what was destroyed only after the late updates, so
@@ -253,6 +268,9 @@ void EasyUI::ButtonPressed(std::string_view buttonName) {
         Hide("MenuPause", kHideDelay, kSwitchDuration, false);
         Show("InGameUI", kShowDelay, kSwitchDuration, false);
         SetTimeScale(1.0f);
+    } else if (buttonName == "ButtonQuit") {
+        if (self != nullptr)
+            self->GetWorld().Service<HostQuit>().Request();
     } else if (buttonName == "ButtonShareReplay") {
         if (self != nullptr)
             self->GetWorld().Service<ReplaySharing>().Request();

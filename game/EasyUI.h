@@ -68,6 +68,7 @@ private:
     static void Log(const std::string& line);
     static void SetTimeScale(float scale);
     void DropDestroyedLabels();
+    void EscapePressed();
 
     static EasyUIState& State() { return World::Current().Service<EasyUIState>(); }
     static EasyUI* Instance() { return State().m_instance; }

@@ -3,6 +3,7 @@
 
 #include "game/EasyUI.h"
 #include "game/UiControlBinding.h"
+#include "platform/HostQuit.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -87,6 +88,11 @@ SceneNode& BuildWindowManager(World& world, const Content& content) {
     // The host answers it with the link of the game so far.
     ui.TextButton(menuPause, "ButtonShareReplay", Anchor::Center(), {560, 160}, {0, -450}, "SHARE REPLAY",
                   kSoft, ColorF::White(), pill);
+    // Only where the host can end the run (a window; not a page, whose tab is the browser's).
+    if (world.Service<HostQuit>().Offered()) {
+        ui.TextButton(menuPause, "ButtonQuit", Anchor::Center(), {560, 160}, {0, -650}, "QUIT", kSoft,
+                      ColorF::White(), pill);
+    }
 
     SceneNode& settings = Window(ui, root, "Settings", false);
     // Opened from the pause menu, which stays up underneath: opaque, so its buttons do not show

@@ -11,6 +11,7 @@
 #include "hosts/desktop/DesktopNotifications.h"
 #include "hosts/desktop/SdlBrowser.h"
 #include "hosts/desktop/SdlGlContext.h"
+#include "platform/HostQuit.h"
 #include "platform/InputState.h"
 #include "platform/LocalClock.h"
 #include "platform/Screen.h"
@@ -102,6 +103,8 @@ bool DesktopHost::Start(std::string& error) {
 
     if (world_.Clock().TargetFrameRate() <= 0)
         world_.Clock().SetTargetFrameRate(options_.targetFrameRate);
+    // A window can be closed from inside the game: the pause menu gets its QUIT control.
+    world_.Service<HostQuit>().Offer();
     pointer_ = std::make_unique<PointerTracker>(world_.Service<InputState>());
     UpdateScreen();
     return true;
@@ -202,6 +205,12 @@ void DesktopHost::HandleEvents() {
                 pointer_->FingerMove(e.tfinger.fingerId, finger(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_KEYDOWN:
+                // Ctrl+Q closes the window, as desktop programs do, whatever the game shows (a replay
+                // playing too); the key itself does not reach the game.
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) != 0) {
+                    quit_ = true;
+                    break;
+                }
                 if (e.key.repeat != 0 || !windowInput_)
                     break;
                 if (e.key.keysym.sym == SDLK_SPACE)
@@ -240,6 +249,9 @@ bool DesktopHost::Frame(float realDelta) {
     world_.Step(delta);
     if (afterStep_)
         afterStep_(delta);
+    // The game's QUIT, pressed by the player: a replay's own presses are not the viewer's to act on.
+    if (windowInput_ && world_.Service<HostQuit>().Requested())
+        quit_ = true;
     stepped_ += realDelta;
     ++frames_;
     if (audio_ != nullptr)

@@ -1,12 +1,14 @@
 #pragma once
-// The desktop binary's command line: window size, a time limit, a fixed frame step and a final
-// screenshot for scripts and tests. Unknown arguments are left for the caller (app/ has its own).
+// The window's own settings from the command line: its size, a time limit, a fixed frame step and a
+// final screenshot for scripts and tests. The command line itself is read by hosts/options, for the
+// window and the headless runner alike.
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tumbler {
+
+struct CommandLine;
 
 struct DesktopOptions {
     int width = 540;
@@ -21,10 +23,9 @@ struct DesktopOptions {
     std::string title = "Tumbler";
     std::string audioDevice;  // OpenAL's name of the output; empty for the default one
 
-    // Reads --size WxH, --seconds S, --fps F and --screenshot FILE out of args; returns the
-    // arguments it did not take, or an error message in `error` for a malformed value.
-    static DesktopOptions Parse(const std::vector<std::string>& args, std::vector<std::string>& rest,
-                                std::string& error);
+    // --size WxH, --seconds S, --fps F and --screenshot FILE of a command line read for the window;
+    // what it did not give keeps the default above.
+    static DesktopOptions From(const CommandLine& line);
 };
 
 }  // namespace tumbler

@@ -12,6 +12,7 @@
 #include "hosts/headless/ReplayArgument.h"
 #include "hosts/headless/RunnerOptions.h"
 #include "hosts/headless/StopSignals.h"
+#include "hosts/options/CommandLine.h"
 #include "platform/FrameEvents.h"
 #include "platform/PreferenceStore.h"
 #include "platform/World.h"
@@ -192,39 +193,48 @@ int RunHeadless(const std::vector<std::string>& args, bool exitAtEnd) {
     // From the start: a signal during start-up ends the run at its first frame.
     StopSignals stopSignals;
     std::string error;
-    auto options = RunnerOptions::Parse(args, error);
-    if (!options) {
-        std::fprintf(stderr, "tumbler --headless: %s\n%s\n", error.c_str(), RunnerOptions::Usage());
+    const auto line = CommandLine::Parse(args, FrontEnd::Runner, error);
+    if (!line) {
+        std::fprintf(stderr, "tumbler --headless: %s\n%s\n", error.c_str(),
+                     std::string(CommandLine::ShortUsage(FrontEnd::Runner)).c_str());
         return 2;
     }
+    if (line->help || line->version) {
+        const std::string text =
+            line->help ? CommandLine::Usage() : std::string(CommandLine::VersionLine()) + "\n";
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    RunnerOptions options = RunnerOptions::From(*line);
     InputScript script;
-    if (!options->inputFile.empty()) {
+    if (!options.inputFile.empty()) {
         std::string text;
-        if (!InputScript::ReadFile(options->inputFile, text, error)) {
+        if (!InputScript::ReadFile(options.inputFile, text, error)) {
             std::fprintf(stderr, "tumbler --headless: %s\n", error.c_str());
             return 2;
         }
         ScriptError scriptError;
         auto parsed = InputScript::Parse(text, scriptError);
         if (!parsed) {
-            std::fprintf(stderr, "%s:%d: %s\n", options->inputFile.c_str(), scriptError.line,
+            std::fprintf(stderr, "%s:%d: %s\n", options.inputFile.c_str(), scriptError.line,
                          scriptError.message.c_str());
             return 2;
         }
         script = std::move(*parsed);
     }
     std::optional<Replay> replay;
-    if (!options->replay.empty()) {
-        replay = LoadReplayArgument(options->replay, error);
+    if (!options.replay.empty()) {
+        replay = LoadReplayArgument(options.replay, error);
         if (!replay) {
             std::fprintf(stderr, "tumbler --headless: %s\n", error.c_str());
             return 2;
         }
         // The world's own seed only seeds its decorations: the game is the replay's.
-        options->seed = replay->gameSeed;
-        options->frames = replay->Frames();
+        options.seed = replay->gameSeed;
+        options.frames = replay->Frames();
     }
-    Run run(*options, std::move(script), std::move(replay));
+    Run run(options, std::move(script), std::move(replay));
     const int code = run.Execute();
     if (exitAtEnd)
         run.Exit(code);

@@ -2,11 +2,11 @@
 // Command-line options of `tumbler --headless`.
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace tumbler {
+
+struct CommandLine;
 
 struct RunnerOptions {
     std::uint64_t seed = 1;
@@ -22,9 +22,9 @@ struct RunnerOptions {
 
     std::int64_t FrameBudget() const;
 
-    // Parses the arguments after "--headless"; on a bad one, error says which and why.
-    static std::optional<RunnerOptions> Parse(const std::vector<std::string>& args, std::string& error);
-    static const char* Usage();
+    // The runner's options out of a command line read for it (hosts/options): what it did not give
+    // keeps the default above.
+    static RunnerOptions From(const CommandLine& line);
 };
 
 }  // namespace tumbler

@@ -454,7 +454,7 @@ std::vector<BadInput> Cases() {
                          return std::vector<std::string>{"--seconds", "1", "--data-dir", ""};
                      },
                      2,
-                     {"tumbler: --data-dir: expected a name, found \"\""},
+                     {"tumbler: --data-dir: expected a folder, found \"\""},
                      "",
                      noWindow,
                      false});

@@ -8,14 +8,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "DesktopTestSupport.h"
+#include "game/UiControlBinding.h"
 #include "hosts/common/OpenAlDevice.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "platform/HostQuit.h"
+#include "platform/InputState.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Screen.h"
+#include "platform/Storage.h"
 #include "platform/ui/CanvasRegistry.h"
 #include "platform/ui/UiTraversal.h"
 #include "render/gl/Renderer.h"
+#include "scene/GameScene.h"
+#include "scene/content/ContentLoader.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "tools/demo/DemoScene.h"
@@ -171,6 +179,42 @@ TEST_F(DesktopHostTest, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
     for (const std::string& line : log_.lines)
         said += line == "Audio: no sound device; the game runs silent" ? 1 : 0;
     EXPECT_EQ(said, 1);
+}
+
+// The game's own QUIT, on the window's pause menu: the next frame is the last, as when the window is
+// closed, and Run ends with exit code 0.
+TEST_F(DesktopHostTest, ThePauseMenusQuitEndsTheRunAsClosingTheWindowDoes) {
+    auto host = Open();
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(world_.Service<HostQuit>().Offered()) << "offered before the scene is built";
+    ASSERT_TRUE(world_.Service<Storage>().SetDataFolder(temp_.path));
+    world_.Service<PreferenceStore>().Load();
+    ContentError contentError;
+    auto content = ContentLoader::LoadFolder(ContentLoader::DefaultFolder(), contentError);
+    ASSERT_TRUE(content) << contentError.Message();
+    std::string error;
+    auto scene = GameScene::Build(world_, *content, error);
+    ASSERT_TRUE(scene) << error;
+    SceneNode* quit = scene->uiRoot->FindDescendant("ButtonQuit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->Parent()->Name(), "MenuPause");
+
+    bool escape = false;
+    host->SetInputSource([&](double) {
+        if (std::exchange(escape, false))
+            world_.Service<InputState>().OnKeyDown("Escape");
+    });
+    for (int f = 0; f < 30; ++f)
+        ASSERT_TRUE(host->Frame(1.0f / 60.0f));
+    escape = true;
+    ASSERT_TRUE(host->Frame(1.0f / 60.0f));
+    ASSERT_TRUE(quit->ActiveInHierarchy()) << "Escape opened the pause menu";
+    {
+        World::Scope current(world_);
+        ASSERT_TRUE(UiControlBinding::Press(*scene->uiRoot, "ButtonQuit"));
+    }
+    EXPECT_FALSE(host->Frame(1.0f / 60.0f));
+    EXPECT_EQ(host->Run(), 0) << "a run that was asked to quit ends at once";
 }
 
 TEST_F(DesktopHostTest, WithoutADisplayNoInvisibleWindowIsOpened) {
