@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One command to go from a fresh Debian 12 machine to the game or to a full test run:
 #   ./setup.sh play [game options]   installs what is missing, builds the release game and plays
-#   ./setup.sh test                  installs what is missing, builds the dev preset and runs every test
+#   ./setup.sh test                  installs what is missing, builds the dev and clang presets and runs
+#                                    every test
 # Installs with apt-get, through sudo when not run as root.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -45,3 +46,9 @@ fi
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+# The same code built by clang as strictly (sanitizers, warnings as errors), and its tests: all but the
+# browser's, which emscripten builds whatever the native compiler and the dev run has driven already.
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"

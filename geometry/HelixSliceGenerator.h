@@ -16,7 +16,9 @@
 namespace tumbler {
 
 // The bit being generated in one world: its theme and the angles of the step under construction, at
-// which the near and the far corners take their profile. Overwritten by every GenerateBit.
+// which the near and the far corners take their profile. Written whole at the start of every
+// GenerateBit and read only while it runs, so nothing of one bit reaches the next; a service of the
+// world rather than a static, so worlds that build slices in turn share none of it.
 struct HelixSliceGeneratorState : WorldService {
     explicit HelixSliceGeneratorState(World&) {}
 

@@ -51,7 +51,8 @@ public:
         coro::suspend_always await_transform(WaitRealSeconds w);
         bool Ready() const;
 
-        // Routine frames come from a recycling pool: starting one during play allocates nothing.
+        // Routine frames come from the current world's recycling pool: starting one during play
+        // allocates nothing.
         static void* operator new(std::size_t size);
         static void operator delete(void* p, std::size_t size) noexcept;
     };
@@ -62,12 +63,13 @@ public:
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
-    // The size of this routine's frame; 0 for a moved-from routine.
+    // The size of this routine's frame; 0 for a moved-from routine and one made outside every world.
     std::size_t FrameBytes() const { return h_ ? h_.promise().frameBytes : 0; }
-    // Keeps frames for count routines of this frame size in the recycling pool (in use or free), so
-    // that up to count of them can run at once without allocating. For start-up. Each site (any
-    // address that stands for the caller, such as one of its functions) holds its own share: routines
-    // of other sites in the same size class add to it, and a site asking again replaces its share.
+    // Keeps frames for count routines of this frame size in the current world's recycling pool (in
+    // use or free), so that up to count of them can run at once in that world without allocating.
+    // For start-up, in the world's hooks or a World::Scope. Each site (any address that stands for the
+    // caller, such as one of its functions) holds its own share: routines of other sites in the same
+    // size class add to it, and a site asking again replaces its share.
     static void ReserveFrames(const void* site, std::size_t frameBytes, std::size_t count);
     // The same for the routine given, made only to be measured (not started).
     static void ReserveFrames(const void* site, const Routine& probe, std::size_t count) {

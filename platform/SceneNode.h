@@ -102,7 +102,9 @@ public:
         for (auto& c : components_) {
             if constexpr (std::is_final_v<T>) {
                 // Nothing derives from T: the exact type tells, without a walk up the class tree.
-                if (typeid(*c) == typeid(T) && !c->IsDestroyed())
+                // Named first: typeid evaluates its operand, and clang warns of the call in *c.
+                const Component& component = *c;
+                if (typeid(component) == typeid(T) && !c->IsDestroyed())
                     return static_cast<T*>(c.get());
             } else {
                 if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsDestroyed())

@@ -22,6 +22,7 @@
 #include "platform/FrameClock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/RoutineFramePool.h"
 #include "platform/RoutineScheduler.h"
 #include "platform/SceneNode.h"
 #include "platform/WorldService.h"
@@ -53,8 +54,7 @@ public:
     // runs at once) and while one of its UI controls acts. Code outside all of those (a host's
     // set-up, a test) names its world with a Scope. A scope brings back the world that was current
     // before it, so several worlds can be stepped in turn in one process and share nothing.
-    // This per-thread pointer owns nothing; beside the routines' pool of frame memory it is the
-    // engine's one process-wide state.
+    // This per-thread pointer owns nothing and is the engine's one process-wide state.
     // Current() aborts, naming the fault, when no world is current.
     static World& Current();
     static World* CurrentOrNull();
@@ -81,6 +81,8 @@ public:
     void SeedPlay(std::uint64_t gameSeed) { random_.Seed(gameSeed); }
     Log& Logger() { return log_; }
     RoutineScheduler& Routines() { return routines_; }
+    // The memory the routines made in this world run in.
+    RoutineFramePool& RoutineFrames() { return framePool_; }
 
     // The world's instance of a service, made on first use as T(World&). Components look their
     // services up once (at creation) and keep the reference: the service outlives them.
@@ -144,6 +146,8 @@ private:
                          std::vector<Component*>& created);
     void RemoveRoot(SceneNode& node);
 
+    // First, so that it is destroyed last: every frame of a routine ends before it.
+    RoutineFramePool framePool_;
     FrameClock clock_;
     Random random_;
     Random decor_;

@@ -167,7 +167,8 @@ void UiGather::Gather(World& world, const GlyphAtlas& atlas, FrameDescription& o
                 if (!component->IsActiveAndEnabled())
                     continue;
                 // Neither kind has a subclass: the exact type tells them apart without a cast's search.
-                const std::type_info& type = typeid(*component);
+                const Component& shown = *component;  // typeid of a call's result draws clang's warning
+                const std::type_info& type = typeid(shown);
                 if (type == typeid(Image)) {
                     AddImage(static_cast<const Image&>(*component), rect, tint);
                 } else if (type == typeid(TextLabel)) {

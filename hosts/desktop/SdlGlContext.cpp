@@ -7,7 +7,16 @@
 #include "hosts/desktop/WindowIcon.h"
 #include "platform/Log.h"
 
+// g++ names AddressSanitizer with a macro, clang 14 only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define TUMBLER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TUMBLER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TUMBLER_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 

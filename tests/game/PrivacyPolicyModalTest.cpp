@@ -7,6 +7,7 @@
 #include "game/PrivacyPolicyModal.h"
 #include "platform/HeadlessSystemBrowser.h"
 #include "platform/PreferenceStore.h"
+#include "support/CaseName.h"
 
 namespace tumbler::test {
 namespace {
@@ -45,10 +46,16 @@ TEST(PrivacyPolicyModalTest, AnyStoredValueCountsAsAccepted) {
     EXPECT_TRUE(AddPanel(w.world).Node().IsDestroyed());
 }
 
-class PrivacyPolicyLinkTest : public ::testing::TestWithParam<std::pair<const char*, bool>> {};
+struct LinkCase {
+    const char* name;
+    const char* url;
+    bool opens;
+};
+
+class PrivacyPolicyLinkTest : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(PrivacyPolicyLinkTest, OpensOnlyWebAddressesAndLeavesThePanelAsItIs) {
-    const auto& [url, opens] = GetParam();
+    const auto& [name, url, opens] = GetParam();
     ShellWorld w;
     auto browser = std::make_unique<HeadlessSystemBrowser>(w.world);
     HeadlessSystemBrowser& headless = *browser;
@@ -67,11 +74,13 @@ TEST_P(PrivacyPolicyLinkTest, OpensOnlyWebAddressesAndLeavesThePanelAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, PrivacyPolicyLinkTest,
-                         ::testing::Values(std::pair{"https://example.org/privacy", true},
-                                           std::pair{"HTTP://example.org/privacy", true},
-                                           std::pair{"", false}, std::pair{"javascript:alert(1)", false},
-                                           std::pair{"file:///etc/passwd", false},
-                                           std::pair{"https://example.org/a b", false}));
+                         ::testing::Values(LinkCase{"Https", "https://example.org/privacy", true},
+                                           LinkCase{"HttpInCapitals", "HTTP://example.org/privacy", true},
+                                           LinkCase{"Empty", "", false},
+                                           LinkCase{"JavaScript", "javascript:alert(1)", false},
+                                           LinkCase{"File", "file:///etc/passwd", false},
+                                           LinkCase{"HttpsWithASpace", "https://example.org/a b", false}),
+                         ByCaseName());
 
 }  // namespace
 }  // namespace tumbler::test

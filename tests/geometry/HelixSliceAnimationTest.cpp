@@ -3,6 +3,7 @@
 #include "SliceFixture.h"
 #include "platform/SpriteDisplay.h"
 #include "support/Approx.h"
+#include "support/CaseName.h"
 
 namespace tumbler {
 namespace {
@@ -38,6 +39,7 @@ protected:
 };
 
 struct VelocityCase {
+    const char* name;
     Vec3 position;
     Vec3 velocity;
 };
@@ -55,13 +57,15 @@ TEST_P(PassVelocity, OutwardsAndAwayFromTheCamera) {
     EXPECT_TRUE(Near(piece.Position(), c.position + c.velocity * (2 * kDt), 1e-3f));  // no gravity in a pass
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, PassVelocity,
-                         ::testing::Values(VelocityCase{{2, -5, 1}, {10, 0, 5}},  // behind the axis
-                                           VelocityCase{{0, -5, 0}, {0, 0, 0}},   // on the axis
-                                           VelocityCase{{0, -5, -1},
-                                                        {48.80421f, 9.71240f, -4.88042f}},  // sign(0) is +1
-                                           VelocityCase{{-3, -5, -4}, {-40.57794f, 25.21314f, -14.75561f}},
-                                           VelocityCase{{4, -5, -0.5f}, {46.81877f, 16.97196f, -4.46714f}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sides, PassVelocity,
+    ::testing::Values(VelocityCase{"BehindTheAxis", {2, -5, 1}, {10, 0, 5}},
+                      VelocityCase{"OnTheAxis", {0, -5, 0}, {0, 0, 0}},
+                      VelocityCase{
+                          "InFrontAtXZeroWhoseSignIsPlus", {0, -5, -1}, {48.80421f, 9.71240f, -4.88042f}},
+                      VelocityCase{"InFrontOnTheLeft", {-3, -5, -4}, {-40.57794f, 25.21314f, -14.75561f}},
+                      VelocityCase{"InFrontOnTheRight", {4, -5, -0.5f}, {46.81877f, 16.97196f, -4.46714f}}),
+    test::ByCaseName());
 
 TEST_F(HelixSliceAnimation, PassShrinksForHalfASecondThenFreesTheSliceAFrameLater) {
     SceneNode& piece = Child({3, -5, 3});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SliceFixture.h"
+#include "support/CaseName.h"
 
 namespace tumbler {
 namespace {
@@ -29,6 +30,7 @@ protected:
 };
 
 struct GlowCase {
+    const char* name;
     float range;
     float distance;
     Color8 expected;
@@ -42,13 +44,13 @@ TEST_P(HelixSliceGlowDistances, BlendByDistanceFromTheBall) {
     EXPECT_EQ(Shown(kTopVertex), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, HelixSliceGlowDistances,
-                         ::testing::Values(GlowCase{10, 0, kGlow},  // on the ball
-                                           GlowCase{10, 5, kGlow},  // exactly half the range
-                                           GlowCase{10, 7.5f, Color8{152, 147, 142, 143}},  // t = 0.75^2
-                                           GlowCase{10, 10, kQuarter},  // exactly the range
-                                           GlowCase{10, 40, kQuarter},  // beyond
-                                           GlowCase{0, 0, kQuarter}));  // no range
+INSTANTIATE_TEST_SUITE_P(
+    Distances, HelixSliceGlowDistances,
+    ::testing::Values(GlowCase{"OnTheBall", 10, 0, kGlow}, GlowCase{"ExactlyHalfTheRange", 10, 5, kGlow},
+                      GlowCase{"ThreeQuartersSquared", 10, 7.5f, Color8{152, 147, 142, 143}},
+                      GlowCase{"ExactlyTheRange", 10, 10, kQuarter}, GlowCase{"Beyond", 10, 40, kQuarter},
+                      GlowCase{"NoRange", 0, 0, kQuarter}),
+    test::ByCaseName());
 
 TEST_F(HelixSliceGlow, RangeZeroGivesAQuarterEverywhere) {
     slice->SetGlow(0, TopVertexWorld());

@@ -5,6 +5,7 @@
 
 #include "SliceFixture.h"
 #include "support/Approx.h"
+#include "support/CaseName.h"
 
 namespace tumbler {
 namespace {
@@ -29,6 +30,7 @@ protected:
 };
 
 struct MaskCase {
+    const char* name;
     int segments;
     std::int32_t mask;
     std::vector<int> obstacles;
@@ -53,11 +55,14 @@ TEST_P(HelixSliceMask, ObstaclesFollowMaskBitIModulo32) {
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, HelixSliceMask,
-    ::testing::Values(MaskCase{8, 0, {}}, MaskCase{8, 0xFF, {0, 1, 2, 3, 4, 5, 6, 7}},
-                      MaskCase{8, 0x0501, {0}},  // bits 8 and 10 lie past the ring
-                      MaskCase{6, static_cast<std::int32_t>(0x80000022u), {1, 5}},  // and bit 31
-                      MaskCase{40, 0x9, {0, 3, 32, 35}},  // a larger ring repeats the mask
-                      MaskCase{40, static_cast<std::int32_t>(0x80000000u), {31}}));
+    ::testing::Values(MaskCase{"NoObstacle", 8, 0, {}},
+                      MaskCase{"AllObstacles", 8, 0xFF, {0, 1, 2, 3, 4, 5, 6, 7}},
+                      MaskCase{"BitsPastTheRingIgnored", 8, 0x0501, {0}},
+                      MaskCase{"BitThirtyOnePastTheRing", 6, static_cast<std::int32_t>(0x80000022u), {1, 5}},
+                      MaskCase{"LargerRingRepeatsTheMask", 40, 0x9, {0, 3, 32, 35}},
+                      MaskCase{
+                          "BitThirtyOneOnALargerRing", 40, static_cast<std::int32_t>(0x80000000u), {31}}),
+    test::ByCaseName());
 
 TEST_F(HelixSliceTyping, TypedBitsShowTheirPaletteByVertexIndex) {
     HelixSlice& slice = MakeSlice(4);
@@ -72,6 +77,7 @@ TEST_F(HelixSliceTyping, TypedBitsShowTheirPaletteByVertexIndex) {
 }
 
 struct RunCase {
+    const char* name;
     std::vector<std::int32_t> values;
     bool startingMode;
     std::vector<eBitType> expected;
@@ -88,14 +94,15 @@ TEST_P(HelixSliceRuns, AlternateFromTheStartingMode) {
     EXPECT_EQ(OwnTypes(slice), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, HelixSliceRuns,
-                         ::testing::Values(RunCase{{2, 3}, true, {R, R, O, O, O, R, R, O}},
-                                           RunCase{{1}, false, {O, R, O, R, O, R, O, R}},
-                                           RunCase{
-                                               {3, 0}, true, {R, R, R, O, O, O, O, O}},  // 0 fills the rest
-                                           RunCase{{-2}, false, {O, O, O, O, O, O, O, O}},
-                                           RunCase{{}, true, {R, R, R, R, R, R, R, R}},
-                                           RunCase{{5, 9, 1}, true, {R, R, R, R, R, O, O, O}}));
+INSTANTIATE_TEST_SUITE_P(
+    Runs, HelixSliceRuns,
+    ::testing::Values(RunCase{"TwoThenThree", {2, 3}, true, {R, R, O, O, O, R, R, O}},
+                      RunCase{"OnesFromAnObstacle", {1}, false, {O, R, O, R, O, R, O, R}},
+                      RunCase{"ZeroFillsTheRest", {3, 0}, true, {R, R, R, O, O, O, O, O}},
+                      RunCase{"ANegativeRun", {-2}, false, {O, O, O, O, O, O, O, O}},
+                      RunCase{"NoRuns", {}, true, {R, R, R, R, R, R, R, R}},
+                      RunCase{"PastTheRing", {5, 9, 1}, true, {R, R, R, R, R, O, O, O}}),
+    test::ByCaseName());
 
 TEST_F(HelixSliceTyping, SetupPlacesTheSliceOnItsLevelOfTheHelix) {
     SceneNode& tower = world.CreateNode("Tower");

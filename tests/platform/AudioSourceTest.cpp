@@ -9,6 +9,7 @@
 #include "platform/AudioSource.h"
 #include "platform/HeadlessAudioDevice.h"
 #include "platform/World.h"
+#include "support/CaseName.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -50,6 +51,7 @@ protected:
 };
 
 struct ClockCase {
+    const char* name;
     float pitch;
     bool loop;
     float clipSeconds;
@@ -74,15 +76,16 @@ TEST_P(AudioSourceClock, AdvancesByRealTimeTimesPitch) {
 
 INSTANTIATE_TEST_SUITE_P(
     AudioSource, AudioSourceClock,
-    ::testing::Values(ClockCase{1.0f, false, 10.0f, 4, 0.25f, 1.0f, true},  // normal speed
-                      ClockCase{2.0f, false, 10.0f, 4, 0.25f, 2.0f, true},  // twice as fast
-                      ClockCase{0.5f, false, 10.0f, 4, 0.25f, 0.5f, true},  // half speed
-                      ClockCase{0.0f, false, 10.0f, 4, 0.25f, 0.0f, true},  // held, still playing
-                      ClockCase{1.0f, true, 1.0f, 4, 0.3f, 0.2f, true},     // wraps past the end
-                      ClockCase{10.0f, true, 1.0f, 1, 0.25f, 0.5f, true},   // several wraps in a frame
-                      ClockCase{1.0f, false, 1.0f, 3, 0.25f, 0.75f, true},  // short of the end
-                      ClockCase{1.0f, false, 1.0f, 4, 0.25f, 0.0f, false},  // at the end: stopped, rewound
-                      ClockCase{3.0f, false, 1.0f, 1, 0.25f, 0.75f, true}));
+    ::testing::Values(ClockCase{"NormalSpeed", 1.0f, false, 10.0f, 4, 0.25f, 1.0f, true},
+                      ClockCase{"TwiceAsFast", 2.0f, false, 10.0f, 4, 0.25f, 2.0f, true},
+                      ClockCase{"HalfSpeed", 0.5f, false, 10.0f, 4, 0.25f, 0.5f, true},
+                      ClockCase{"HeldStillPlaying", 0.0f, false, 10.0f, 4, 0.25f, 0.0f, true},
+                      ClockCase{"WrapsPastTheEnd", 1.0f, true, 1.0f, 4, 0.3f, 0.2f, true},
+                      ClockCase{"SeveralWrapsInAFrame", 10.0f, true, 1.0f, 1, 0.25f, 0.5f, true},
+                      ClockCase{"ShortOfTheEnd", 1.0f, false, 1.0f, 3, 0.25f, 0.75f, true},
+                      ClockCase{"AtTheEndStoppedAndRewound", 1.0f, false, 1.0f, 4, 0.25f, 0.0f, false},
+                      ClockCase{"ThreeTimesAsFastInOneFrame", 3.0f, false, 1.0f, 1, 0.25f, 0.75f, true}),
+    tumbler::test::ByCaseName());
 
 TEST_F(AudioSourceTest, RunsOnRealTimeWhateverTheTimeScale) {
     AudioSource& src = MakeSource(Clip(10.0f));

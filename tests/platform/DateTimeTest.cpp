@@ -7,6 +7,7 @@
 #include "platform/HeadlessLocalClock.h"
 #include "platform/LocalClock.h"
 #include "platform/World.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {2023, 12, 31, 23, 45, 0}},
         AddCase{"back one day into February", {2023, 3, 1, 6, 0, 0}, Unit::Days, -1, {2023, 2, 28, 6, 0, 0}},
         AddCase{"back 48 hours", {2024, 1, 1, 1, 2, 3}, Unit::Hours, -48, {2023, 12, 30, 1, 2, 3}},
-        AddCase{"zero changes nothing", {2024, 7, 4, 5, 6, 7}, Unit::Days, 0, {2024, 7, 4, 5, 6, 7}}));
+        AddCase{"zero changes nothing", {2024, 7, 4, 5, 6, 7}, Unit::Days, 0, {2024, 7, 4, 5, 6, 7}}),
+    [](const auto& p) { return tumbler::test::CaseName(p.param.what); });
 
 TEST(DateTime, DayByDayAgreesWithMonthLengths) {
     // Steps a day at a time across several years, leap days included, and checks each step against

@@ -158,6 +158,7 @@ struct BigHost : Component {
 
 TEST(RoutinePool, SharesOfTwoSitesAddUpAndASiteAskingAgainReplacesItsOwn) {
     World w;
+    World::Scope current(w);  // the pool is the world's: frames and shares go to the current one
     BigHost& host = w.CreateNode("host").AddComponent<BigHost>();
     int ticks = 0;
     static constexpr char kSites[2] = {};
@@ -173,6 +174,46 @@ TEST(RoutinePool, SharesOfTwoSitesAddUpAndASiteAskingAgainReplacesItsOwn) {
     EXPECT_EQ(fiveAtOnce, 0);
     EXPECT_EQ(test::AllocationsIn([&] { host.StartRoutine(host.Hold(ticks)); }), 1);  // the sixth
     host.StopAllRoutines();
+}
+
+// Two worlds in one process share nothing: one's reservation and freed frames are not the other's,
+// and a frame goes back to the world it came from, whichever world is current when it ends.
+TEST(RoutinePool, EachWorldHasItsOwnFramesAndEachFrameGoesBackToItsWorld) {
+    World a, b;
+    BigHost& inA = a.CreateNode("host").AddComponent<BigHost>();
+    BigHost& inB = b.CreateNode("host").AddComponent<BigHost>();
+    int ticks = 0;
+    static constexpr char kSite = 0;
+    World::Scope inWorldA(a);
+    Routine::ReserveFrames(&kSite, inA.Hold(ticks), 1);
+    {
+        World::Scope inWorldB(b);
+        EXPECT_EQ(test::AllocationsIn([&] { inB.StartRoutine(inB.Hold(ticks)); }), 1) << "a's reservation";
+        inB.StopAllRoutines();
+    }
+    const RoutineHandle running = inA.StartRoutine(inA.Hold(ticks));
+    {
+        World::Scope inWorldB(b);
+        inA.StopRoutine(running);  // a's frame, ended while b is current
+        EXPECT_EQ(test::AllocationsIn([&] { inB.StartRoutine(inB.Hold(ticks)); }), 0)
+            << "b's own freed frame";
+        EXPECT_EQ(test::AllocationsIn([&] { inB.StartRoutine(inB.Hold(ticks)); }), 1) << "a's freed frame";
+    }
+    EXPECT_EQ(test::AllocationsIn([&] { inA.StartRoutine(inA.Hold(ticks)); }), 0);
+}
+
+// A routine made in a world and kept (not started) past its end still ends cleanly: its block goes
+// back to the heap, and the sanitizers see neither a leak nor a use after free.
+TEST(RoutinePool, AFrameThatOutlivesItsWorldEndsCleanly) {
+    int ticks = 0;
+    Routine kept = [&] {
+        World w;
+        World::Scope current(w);
+        BigHost& host = w.CreateNode("host").AddComponent<BigHost>();
+        Routine::ReserveFrames(&ticks, host.Hold(ticks), 2);
+        return host.Hold(ticks);
+    }();
+    EXPECT_GT(kept.FrameBytes(), 1800u);  // ends here, after its world
 }
 
 }  // namespace

@@ -219,8 +219,8 @@ struct CurrentSpy : Component {
 // code outside them names it with a scope, and each scope gives back the world it found.
 TEST(World, AWorldIsCurrentInItsHooksAndStepAndAScopeRestoresThePreviousOne) {
     EXPECT_EQ(World::CurrentOrNull(), nullptr);
+    CurrentSeen seenA, seenB;  // before the worlds: b's end runs its spy's last hook
     World a(1), b(2);
-    CurrentSeen seenA, seenB;
     SceneNode& nodeA = a.CreateNode("a");
     nodeA.AddComponent<CurrentSpy>(seenA);
     b.CreateNode("b").AddComponent<CurrentSpy>(seenB);

@@ -207,6 +207,12 @@ TEST(ReplayCodec, Base64UrlCoversEveryLengthAndRefusesStrayCharacters) {
         ReplayDecodeError error;
         ASSERT_TRUE(ReplayCodec::Base64UrlDecode(text, back, error)) << error.message;
         EXPECT_EQ(back, bytes);
+        // One character past a whole group of four is six bits, which finish no byte.
+        if (text.size() % 4 == 0) {
+            EXPECT_FALSE(ReplayCodec::Base64UrlDecode(text + "A", back, error))
+                << n << " bytes and one character";
+            EXPECT_EQ(error.message, "the replay is damaged (the link was cut short)");
+        }
         bytes.push_back(static_cast<char>(n * 97 + 200));
     }
 }
@@ -227,12 +233,16 @@ std::vector<Refusal> Refusals() {
     otherVersion[0] = 3;
     const std::string resealed = Bytes().Raw(otherVersion.substr(0, otherVersion.size() - 4)).Sealed();
     const std::string name65(65, 'x');
+    // The link cut where the text is 4k + 1 characters long: six bits left over, no byte.
+    const std::size_t payload = link.find("#replay=") + 8;
+    const std::string cutToFourKPlusOne = link.substr(0, payload + (link.size() - payload - 2) / 4 * 4 + 1);
     return {
         {"nothing", "", false, "the replay is empty"},
         {"an empty link", "https://example.org/tumbler/#replay=", true, "the replay link is empty"},
         {"a link without a replay", "https://example.org/tumbler/#seed=4", true, "holds no replay"},
         {"a flipped bit", flipped, false, "damaged (its checksum does not match"},
         {"a link cut short", link.substr(0, link.size() - 3), true, "damaged"},
+        {"a link cut to 4k + 1 characters", cutToFourKPlusOne, true, "damaged (the link was cut short)"},
         {"a character changed", link.substr(0, 50) + (link[50] == 'Q' ? "R" : "Q") + link.substr(51), true,
          "damaged"},
         {"a character no link has", link.substr(0, 60) + "*" + link.substr(60), true,

@@ -12,6 +12,7 @@
 #include "platform/Screen.h"
 #include "platform/World.h"
 #include "support/Approx.h"
+#include "support/CaseName.h"
 #include "tower/Breakable.h"
 #include "tower/BreakableBit.h"
 #include "tower/EasyGameCamera.h"
@@ -155,7 +156,12 @@ TEST_F(BreakableTest, ASecondSetupReusesThePieces) {
     EXPECT_EQ(bits.size(), 3u);
 }
 
-class ParticleTest : public ::testing::TestWithParam<float> {
+struct HeightCase {
+    const char* name;
+    float cameraY;
+};
+
+class ParticleTest : public ::testing::TestWithParam<HeightCase> {
 protected:
     World world;
     SceneNode& flake = world.CreateNode("Flake");
@@ -163,7 +169,7 @@ protected:
 };
 
 TEST_P(ParticleTest, ResetPlacesTheFlakeFarBelowTheCameraAroundTheTowerAndSetsItDrifting) {
-    const float cameraY = GetParam();
+    const float cameraY = GetParam().cameraY;
     flake.SetPosition({1.0f, 2.0f, 3.0f});
     world.Step(kStep);
     EXPECT_EQ(flake.Position(), (Vec3{1.0f, 2.0f, 3.0f}));  // no speed until the first reset
@@ -217,9 +223,13 @@ TEST(ParticleDrift, WithItsParentsPlacementEndsWhereTheWorldSettersPutIt) {
     EXPECT_NE(a.LocalPosition(), Vec3::Zero());
 }
 
-INSTANTIATE_TEST_SUITE_P(CameraHeights, ParticleTest, ::testing::Values(0.0f, -1000.0f));
+INSTANTIATE_TEST_SUITE_P(CameraHeights, ParticleTest,
+                         ::testing::Values(HeightCase{"AtTheTop", 0.0f},
+                                           HeightCase{"AThousandDown", -1000.0f}),
+                         test::ByCaseName());
 
 struct ScreenCase {
+    const char* name;
     int width, height;
     float x;
 };
@@ -242,8 +252,11 @@ TEST_P(SideStrips, SitAtTheScreensEdgesForItsAspectRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SideStrips,
-                         ::testing::Values(ScreenCase{1080, 1920, 15.0f}, ScreenCase{1536, 2048, 20.0f},
-                                           ScreenCase{1920, 1080, 15.0f * 16.0f / 9.0f * 16.0f / 9.0f}));
+                         ::testing::Values(ScreenCase{"PhonePortrait", 1080, 1920, 15.0f},
+                                           ScreenCase{"TabletPortrait", 1536, 2048, 20.0f},
+                                           ScreenCase{"Landscape", 1920, 1080,
+                                                      15.0f * 16.0f / 9.0f * 16.0f / 9.0f}),
+                         test::ByCaseName());
 
 TEST(LookAtCamera, TurnsToFaceTheGameCameraRigWithWorldUpKept) {
     World world;

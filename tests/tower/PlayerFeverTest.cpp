@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "BallFixture.h"
+#include "support/CaseName.h"
 #include "tower/BoolValue.h"
 #include "tower/IntS.h"
 
@@ -60,6 +61,7 @@ TEST_F(PlayerFever, ACounterOfExactlyTwentyIsNoFever) {
 }
 
 struct ComboCase {
+    const char* name;
     bool fever;
     float counter;
     float combo;
@@ -74,8 +76,11 @@ TEST_P(CurrentCombo, IsTheCounterOrFortyLessTheCounterDuringTheFever) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, CurrentCombo,
-                         ::testing::Values(ComboCase{false, 0.0f, 0.0f}, ComboCase{false, 12.5f, 12.5f},
-                                           ComboCase{true, 21.0f, 19.0f}, ComboCase{true, 3.0f, 37.0f}));
+                         ::testing::Values(ComboCase{"NoStreak", false, 0.0f, 0.0f},
+                                           ComboCase{"AStreak", false, 12.5f, 12.5f},
+                                           ComboCase{"FeverJustLit", true, 21.0f, 19.0f},
+                                           ComboCase{"FeverNearlyOut", true, 3.0f, 37.0f}),
+                         test::ByCaseName());
 
 TEST_F(PlayerFever, AFeverFromTwentyOneLastsAboutThreeSecondsThenEndsItself) {
     Assemble();
@@ -108,6 +113,7 @@ TEST_F(PlayerFever, OutsideTheFeverTheCounterDecaysByTwoASecondDownToZero) {
 }
 
 struct ParticlesCase {
+    const char* name;
     int index;
     bool dust, regular, fever;
 };
@@ -130,11 +136,12 @@ TEST_P(SetParticles, SwitchesTheEmittersByTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, SetParticles,
-                         ::testing::Values(ParticlesCase{0, false, false, false},
-                                           ParticlesCase{1, true, true, false},
-                                           ParticlesCase{2, true, false, true},
-                                           ParticlesCase{3, false, false, false},
-                                           ParticlesCase{-1, false, false, false}));
+                         ::testing::Values(ParticlesCase{"NoneAtZero", 0, false, false, false},
+                                           ParticlesCase{"RegularAtOne", 1, true, true, false},
+                                           ParticlesCase{"FeverAtTwo", 2, true, false, true},
+                                           ParticlesCase{"UnknownThree", 3, false, false, false},
+                                           ParticlesCase{"UnknownMinusOne", -1, false, false, false}),
+                         test::ByCaseName());
 
 TEST_F(PlayerFever, DifficultyZeroRestoresThePlayValuesAndOtherLevelsOnlyStoreTheLevel) {
     ball->m_gravity = 1.0f;

@@ -6,6 +6,7 @@
 #include "BallFixture.h"
 #include "platform/MeshCollider.h"
 #include "support/Approx.h"
+#include "support/CaseName.h"
 
 namespace tumbler {
 namespace {
@@ -87,6 +88,7 @@ TEST_F(PlayerLifecycle, AfterTheEndThePartsBurstWithinASecond) {
 }
 
 struct MusicCase {
+    const char* name;
     float time;
     float after;
 };
@@ -102,8 +104,10 @@ TEST_P(MusicLoop, PastOneHundredAndTwelveSecondsThePlayStepWindsTheMusicBackAHun
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, MusicLoop,
-                         ::testing::Values(MusicCase{112.5f, 12.5f}, MusicCase{111.9f, 111.9f},
-                                           MusicCase{112.0f, 112.0f}));
+                         ::testing::Values(MusicCase{"PastTheEnd", 112.5f, 12.5f},
+                                           MusicCase{"JustBefore", 111.9f, 111.9f},
+                                           MusicCase{"AtTheEnd", 112.0f, 112.0f}),
+                         test::ByCaseName());
 
 TEST_F(PlayerLifecycle, WithoutPlayTheMusicIsNotWoundBack) {
     Build({kRegularRing});

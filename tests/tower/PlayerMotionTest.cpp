@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BallFixture.h"
+#include "support/CaseName.h"
 
 namespace tumbler {
 namespace {
@@ -59,10 +60,15 @@ TEST_F(PlayerMotion, BounceRisesAboutSevenAndAHalfAboveTheContactPointAndFallsBa
     EXPECT_TRUE(game.clears.empty());
 }
 
-class SmashPitch : public PlayerMotion, public ::testing::WithParamInterface<float> {};
+struct PitchCase {
+    const char* name;
+    float pitch;
+};
+
+class SmashPitch : public PlayerMotion, public ::testing::WithParamInterface<PitchCase> {};
 
 TEST_P(SmashPitch, PressingWhileRisingDropsAtOnceAtTwentyTimesTheMusicPitch) {
-    const float pitch = GetParam();
+    const float pitch = GetParam().pitch;
     Assemble();
     ASSERT_TRUE(StepUntil([&] { return Bounced(); }));
     Step(3);
@@ -77,7 +83,9 @@ TEST_P(SmashPitch, PressingWhileRisingDropsAtOnceAtTwentyTimesTheMusicPitch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pitches, SmashPitch, ::testing::Values(1.0f, 1.3f));
+INSTANTIATE_TEST_SUITE_P(Pitches, SmashPitch,
+                         ::testing::Values(PitchCase{"FirstZone", 1.0f}, PitchCase{"FasterMusic", 1.3f}),
+                         test::ByCaseName());
 
 TEST_F(PlayerMotion, SmashingShakesTheCameraHarderOutsideTheFever) {
     Assemble();

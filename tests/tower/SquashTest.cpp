@@ -5,6 +5,7 @@
 
 #include "BallFixture.h"
 #include "support/Approx.h"
+#include "support/CaseName.h"
 #include "tower/VeloticySquishAndSquash.h"
 
 namespace tumbler {
@@ -41,6 +42,7 @@ TEST_F(Squash, TheFirstStepMeasuresFromTheOriginAndStretchesFully) {
 }
 
 struct SpeedCase {
+    const char* name;
     float speed;  // units per second
     Vec3 scale;
 };
@@ -55,11 +57,12 @@ TEST_P(SquashSpeed, StretchesBetweenTwentyAndFortyUnitsASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, SquashSpeed,
-                         ::testing::Values(SpeedCase{0.0f, {2.0f, 2.0f, 2.0f}},
-                                           SpeedCase{20.0f, {2.0f, 2.0f, 2.0f}},
-                                           SpeedCase{30.0f, {1.75f, 2.75f, 1.75f}},
-                                           SpeedCase{40.0f, {1.5f, 3.5f, 1.5f}},
-                                           SpeedCase{60.0f, {1.5f, 3.5f, 1.5f}}));
+                         ::testing::Values(SpeedCase{"AtRest", 0.0f, {2.0f, 2.0f, 2.0f}},
+                                           SpeedCase{"Twenty", 20.0f, {2.0f, 2.0f, 2.0f}},
+                                           SpeedCase{"Thirty", 30.0f, {1.75f, 2.75f, 1.75f}},
+                                           SpeedCase{"Forty", 40.0f, {1.5f, 3.5f, 1.5f}},
+                                           SpeedCase{"Sixty", 60.0f, {1.5f, 3.5f, 1.5f}}),
+                         test::ByCaseName());
 
 // The ball rests 0.3 below the contact point (0, 0, -7): the sphere's bottom is 1.3 below it.
 TEST_F(Squash, PressingIntoTheSliceFlattensTheSphereAndLiftsItsBottomOntoTheBall) {

@@ -45,6 +45,22 @@ TEST_F(PointerTrackerTest, SpacePressesWhereThePointerLastWas) {
     EXPECT_EQ(input_.PointerPosition(), (Vec2{40.0f, 60.0f}));
 }
 
+// The pointer is where the latest press happened: the space bar held, a click and then a finger
+// elsewhere move it there, each within the one press.
+TEST_F(PointerTrackerTest, ASecondPressWhileTheFirstIsHeldMovesThePointerThere) {
+    tracker_.MouseMove({40.0f, 60.0f});
+    tracker_.SpaceDown();
+    input_.BeginFrame();
+    tracker_.MouseDown({200.0f, 300.0f});
+    EXPECT_FALSE(input_.PointerWentDown());
+    EXPECT_EQ(input_.PointerPosition(), (Vec2{200.0f, 300.0f}));
+    tracker_.FingerDown(3, {500.0f, 700.0f});
+    EXPECT_FALSE(input_.PointerWentDown());
+    EXPECT_EQ(input_.PointerPosition(), (Vec2{500.0f, 700.0f}));
+    EXPECT_EQ(tracker_.Position(), (Vec2{500.0f, 700.0f}));
+    EXPECT_TRUE(input_.PointerIsDown());
+}
+
 TEST_F(PointerTrackerTest, OnlyTheFirstFingerIsThePointer) {
     tracker_.FingerDown(7, {100.0f, 100.0f});
     tracker_.FingerDown(8, {300.0f, 300.0f});

@@ -1,0 +1,87 @@
+# Proves that the include guards hold, on probe files made here:
+#  - compiled with exactly the flags the build gives render/FrameGather.cpp (from the compile
+#    database), a file that includes a header of render's own compiles, and one that includes the
+#    GL backend's render/gl/Renderer.h does not: render's include root has no render/gl in it;
+#  - the include check (tools/include-check.sh) passes a tree of good includes and fails, naming each
+#    line, on one that climbs out of its folder ("../") or starts at a folder that is no include root.
+file(READ "${COMPILE_COMMANDS}" database)
+string(JSON entries LENGTH "${database}")
+math(EXPR last "${entries} - 1")
+set(command "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${database}" ${i} file)
+  if(file STREQUAL GATHER)
+    string(JSON command GET "${database}" ${i} command)
+    string(JSON directory GET "${database}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(command STREQUAL "")
+  message(FATAL_ERROR "include guard: ${GATHER} is not in ${COMPILE_COMMANDS}")
+endif()
+
+# The command without its source, object and dependency file: the probes are only parsed.
+separate_arguments(words UNIX_COMMAND "${command}")
+set(flags "")
+set(skip FALSE)
+foreach(word IN LISTS words)
+  if(skip)
+    set(skip FALSE)
+  elseif(word MATCHES "^-(o|c|MT|MF|MQ)$")
+    set(skip TRUE)
+  elseif(NOT word MATCHES "^-(MD|MMD)$")
+    list(APPEND flags "${word}")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+function(probe name include expect_ok)
+  file(WRITE "${WORK}/${name}.cpp" "#include \"${include}\"\n")
+  execute_process(COMMAND ${flags} -fsyntax-only "${WORK}/${name}.cpp" WORKING_DIRECTORY "${directory}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expect_ok AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "include guard: render's flags do not compile #include \"${include}\":\n${out}")
+  endif()
+  if(NOT expect_ok)
+    if(rc EQUAL 0)
+      message(FATAL_ERROR "include guard: a file of render compiles #include \"${include}\"")
+    endif()
+    string(FIND "${out}" "${include}" named)
+    if(named EQUAL -1 OR NOT out MATCHES "(No such file|not found)")
+      message(FATAL_ERROR "include guard: #include \"${include}\" failed for another reason:\n${out}")
+    endif()
+  endif()
+endfunction()
+probe(own "render/FrameGather.h" TRUE)
+probe(backend "render/gl/Renderer.h" FALSE)
+
+# A tree of one layer's files, good and bad, for the include check.
+function(check_tree name expect_ok)
+  execute_process(COMMAND bash "${CHECK}" "${WORK}/${name}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out)
+  set(${name}_rc ${rc} PARENT_SCOPE)
+  set(${name}_out "${out}" PARENT_SCOPE)
+endfunction()
+file(WRITE "${WORK}/good/render/Good.cpp"
+     "#include \"render/Good.h\"\n#include \"Beside.h\"\n#include \"platform/World.h\"\n#include <vector>\n")
+file(WRITE "${WORK}/bad/render/Bad.cpp"
+     "#include \"render/Bad.h\"\n#include \"../game/TumblerTower.h\"\n#include \"gl/Renderer.h\"\n"
+     "#include \"platform/../game/EasyGame.h\"\n")
+check_tree(good TRUE)
+check_tree(bad FALSE)
+if(NOT good_rc EQUAL 0)
+  message(FATAL_ERROR "include check: refuses a tree of good includes:\n${good_out}")
+endif()
+if(bad_rc EQUAL 0)
+  message(FATAL_ERROR "include check: passes includes that climb out of their folder:\n${bad_out}")
+endif()
+foreach(line 2 3 4)
+  if(NOT bad_out MATCHES "render/Bad.cpp:${line}:")
+    message(FATAL_ERROR "include check: does not name line ${line} of render/Bad.cpp:\n${bad_out}")
+  endif()
+endforeach()
+if(bad_out MATCHES "render/Bad.cpp:1:")
+  message(FATAL_ERROR "include check: refuses the good line 1 of render/Bad.cpp:\n${bad_out}")
+endif()
+message(STATUS "include guard: render cannot see render/gl, and the include check names every climb")
