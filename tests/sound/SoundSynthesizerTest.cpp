@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -72,6 +74,41 @@ TEST(SoundSynthesizer, SameBytesEveryTime) {
         EXPECT_EQ(
             std::memcmp(again.samples.data(), first.samples.data(), first.samples.size() * sizeof(float)), 0)
             << name;
+    }
+}
+
+// Every clip's samples pinned, bit for bit, as the headless trace is pinned: a change to any voice,
+// envelope or level (a harmonic moved, a gain retuned) shows here even when every measured rule
+// still holds. A deliberate change of a sound updates its row, and says so.
+TEST(SoundSynthesizer, EveryClipsSamplesKeepTheirPinnedHash) {
+    struct Pin {
+        const char* name;
+        std::size_t samples;
+        std::uint64_t hash;
+    };
+    const Pin pins[] = {
+        {"Groovy-Dubstep-Music", 2557800, 0x92eed14807e74b73u},
+        {"Modern-Digital-Dubstep-15-Sec-Mix", 330750, 0x8493cf94dd3ef14eu},
+        {"analog-game-collecting-bonus", 44100, 0xd49bb0b5e6fea6c5u},
+        {"fireball-pass", 48510, 0x1a36da34a785e6d9u},
+        {"huge-explosion", 50715, 0x99e7b19946c68fe9u},
+        {"metal-car-trunk-hit", 22050, 0xc4e8b1019985fd04u},
+        {"pop", 3528, 0xbfc62ebcbecf133bu},
+        {"slow-air-swoosh", 24255, 0xcba76a41b46f6e67u},
+        {"soccer-ball-bounce-grass", 10584, 0x956b1fe74677ace3u},
+    };
+    ASSERT_EQ(std::size(pins), AllClips().size()) << "a clip without a pin, or a pin without a clip";
+    for (const Pin& pin : pins) {
+        const SynthesizedClip& clip = Clip(pin.name);
+        std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a, 64 bits, over the samples' bits
+        for (const float sample : clip.samples) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &sample, sizeof bits);
+            for (int i = 0; i < 4; ++i)
+                hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 0x100000001b3u;
+        }
+        EXPECT_EQ(clip.samples.size(), pin.samples) << pin.name;
+        EXPECT_EQ(hash, pin.hash) << pin.name << ": 0x" << std::hex << hash;
     }
 }
 
