@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "shell/DailyTower.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasyInput.h"
 #include "shell/EasySaveData.h"
@@ -54,13 +55,20 @@ void Tumbler::FrameStart() {
     StartNewGame();
 }
 
+void Tumbler::ChooseDailyGame(std::int32_t day) {
+    m_chosenGameSeed = DailyTower::GameSeed(day);
+    m_chosenDay = day;
+}
+
 void Tumbler::StartNewGame() {
     World& world = GetWorld();
     m_newGamePending = false;
     world.Service<FrameEvents>().Record("StartNewGame");
     ++m_gamesStarted;
     m_gameSeed = m_chosenGameSeed ? *m_chosenGameSeed : world.DrawGameSeed();
+    m_gameDay = m_chosenDay;
     m_chosenGameSeed.reset();
+    m_chosenDay.reset();
     world.SeedPlay(m_gameSeed);
     // What one game would hand the next: the fixed steps' phase, the tower's turn, a latched tap or a
     // blocked finger.
