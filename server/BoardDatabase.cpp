@@ -50,7 +50,8 @@ bool ToInt(const std::optional<std::string>& text, std::int64_t& value) {
 
 }  // namespace
 
-std::unique_ptr<BoardDatabase> BoardDatabase::Open(const std::string& database, std::string& error, int upTo) {
+std::unique_ptr<BoardDatabase> BoardDatabase::Open(const std::string& database, std::string& error,
+                                                   int upTo) {
     auto connection = OpenSqlConnection(database, error);
     if (!connection)
         return nullptr;
@@ -132,13 +133,15 @@ bool BoardDatabase::PrepareStatements(std::string& error) {
          "INSERT INTO replays (digest, payload, points, day, token, name, created)"
          " VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id"},
         {kUpsertEntry,
-         "INSERT INTO entries (board, token, name, points, replay_id, created) VALUES ($1, $2, $3, $4, $5, $6)"
+         "INSERT INTO entries (board, token, name, points, replay_id, created) VALUES ($1, $2, $3, $4, $5, "
+         "$6)"
          " ON CONFLICT (board, token) DO UPDATE SET name = excluded.name, points = excluded.points,"
          " replay_id = excluded.replay_id, created = excluded.created WHERE excluded.points > entries.points"
          " RETURNING replay_id"},
         {kEntryOf,
          "SELECT e.replay_id, e.name, e.points, e.created, 1 + (SELECT COUNT(*) FROM entries o"
-         " WHERE o.board = e.board AND (o.points > e.points OR (o.points = e.points AND o.replay_id < e.replay_id)))"
+         " WHERE o.board = e.board AND (o.points > e.points OR (o.points = e.points AND o.replay_id < "
+         "e.replay_id)))"
          " FROM entries e WHERE e.board = $1 AND e.token = $2"},
         {kTop,
          "SELECT replay_id, name, points, created FROM entries WHERE board = $1"
@@ -153,7 +156,8 @@ bool BoardDatabase::PrepareStatements(std::string& error) {
 }
 
 AddOutcome BoardDatabase::AddScore(const NewScore& score, const std::vector<std::string>& boards,
-                                   std::int64_t& replayId, std::vector<BoardPlace>& places, std::string& error) {
+                                   std::int64_t& replayId, std::vector<BoardPlace>& places,
+                                   std::string& error) {
     places.clear();
     if (!Begin(error))
         return AddOutcome::Failed;
@@ -169,8 +173,8 @@ AddOutcome BoardDatabase::AddScore(const NewScore& score, const std::vector<std:
         return fail(SqlStatus::Conflict);
     const SqlValue day = score.day ? SqlValue{std::int64_t{*score.day}} : SqlValue{nullptr};
     status = sql_->Run(kInsertReplay,
-                       {score.digest, score.payload, std::int64_t{score.points}, day, score.tokenHash, score.name,
-                        score.createdMs},
+                       {score.digest, score.payload, std::int64_t{score.points}, day, score.tokenHash,
+                        score.name, score.createdMs},
                        rows, error);
     if (status != SqlStatus::Ok)
         return fail(status);
@@ -179,9 +183,10 @@ AddOutcome BoardDatabase::AddScore(const NewScore& score, const std::vector<std:
         return fail(SqlStatus::Failed);
     }
     for (const std::string& board : boards) {
-        status = sql_->Run(kUpsertEntry,
-                           {board, score.tokenHash, score.name, std::int64_t{score.points}, replayId, score.createdMs},
-                           rows, error);
+        status = sql_->Run(
+            kUpsertEntry,
+            {board, score.tokenHash, score.name, std::int64_t{score.points}, replayId, score.createdMs}, rows,
+            error);
         if (status != SqlStatus::Ok)
             return fail(status);
         BoardPlace place;
@@ -205,7 +210,8 @@ bool BoardDatabase::HasGame(const std::string& digest, bool& seen, std::string& 
     return true;
 }
 
-bool BoardDatabase::Top(const std::string& board, int limit, std::vector<BoardEntry>& entries, std::string& error) {
+bool BoardDatabase::Top(const std::string& board, int limit, std::vector<BoardEntry>& entries,
+                        std::string& error) {
     entries.clear();
     std::vector<SqlRow> rows;
     if (sql_->Run(kTop, {board, std::int64_t{limit}}, rows, error) != SqlStatus::Ok)
@@ -225,8 +231,8 @@ bool BoardDatabase::Top(const std::string& board, int limit, std::vector<BoardEn
     return true;
 }
 
-bool BoardDatabase::EntryOf(const std::string& board, const std::string& tokenHash, std::optional<BoardEntry>& entry,
-                            std::string& error) {
+bool BoardDatabase::EntryOf(const std::string& board, const std::string& tokenHash,
+                            std::optional<BoardEntry>& entry, std::string& error) {
     entry.reset();
     std::vector<SqlRow> rows;
     if (sql_->Run(kEntryOf, {board, tokenHash}, rows, error) != SqlStatus::Ok)

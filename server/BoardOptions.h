@@ -17,7 +17,7 @@ struct BoardOptions {
     std::string address = "127.0.0.1";
     int port = 8080;
     int threads = 4;
-    int workers = 0;  // 0: one per core
+    int workers = 0;     // 0: one per core
     std::string runner;  // tumbler-headless beside tumbler-board unless told
     std::optional<std::int32_t> today;
     bool help = false;

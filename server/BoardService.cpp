@@ -36,15 +36,16 @@ ApiReply Json(int status, const json& body) {
 
 ApiReply Limited(const char* what, double retryAfter) {
     const int seconds = std::max(1, static_cast<int>(std::ceil(retryAfter)));
-    return Error(429, std::string("too many ") + what + "; try again in " + std::to_string(seconds) + " s", seconds);
+    return Error(429, std::string("too many ") + what + "; try again in " + std::to_string(seconds) + " s",
+                 seconds);
 }
 
 bool ValidToken(const std::string& token) {
     if (token.size() < kMinToken || token.size() > kMaxToken)
         return false;
     for (char c : token) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         if (!ok)
             return false;
     }
@@ -78,7 +79,8 @@ std::string GameDigest(Replay replay) {
 }
 
 std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -95,7 +97,10 @@ std::string QueryValue(const std::string& query, std::string_view key) {
 }
 
 json EntryJson(const BoardEntry& e) {
-    return json{{"rank", e.rank}, {"name", e.name}, {"points", e.points}, {"replay", e.replayId},
+    return json{{"rank", e.rank},
+                {"name", e.name},
+                {"points", e.points},
+                {"replay", e.replayId},
                 {"posted", e.createdMs}};
 }
 
@@ -170,9 +175,10 @@ ApiReply BoardService::PostScore(const ApiRequest& request) {
         return Error(422, decodeError.message);
     const std::int32_t today = Today();
     if (replay->daily && replay->day != today && replay->day != today - 1)
-        return Error(422, "the daily tower of " + DailyTower::DayText(replay->day) +
-                              " is not on the boards now: a day's game is taken on its day and the next (today is " +
-                              DailyTower::DayText(today) + ", UTC)");
+        return Error(
+            422, "the daily tower of " + DailyTower::DayText(replay->day) +
+                     " is not on the boards now: a day's game is taken on its day and the next (today is " +
+                     DailyTower::DayText(today) + ", UTC)");
     NewScore score;
     score.digest = GameDigest(*replay);
     score.payload = ReplayCodec::Base64UrlEncode(ReplayCodec::Encode(*replay));

@@ -66,8 +66,8 @@ bool SafeSitePath(const std::string& path) {
             continue;
         }
         const char c = path[i];
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '-' || c == '_';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == '_';
         if (!ok)
             return false;
     }
@@ -87,7 +87,10 @@ std::string UtcStamp() {
 
 struct HttpServer::Impl {
     Impl(BoardService& s, std::string site, HttpLimits l, int verifyThreads)
-        : service(s), siteFolder(std::move(site)), limits(l), verifyPool(static_cast<std::size_t>(verifyThreads)) {}
+        : service(s),
+          siteFolder(std::move(site)),
+          limits(l),
+          verifyPool(static_cast<std::size_t>(verifyThreads)) {}
 
     class Session;
 
@@ -114,7 +117,8 @@ struct HttpServer::Impl {
     }
     void Log(const std::string& method, const std::string& path, int status, double ms) {
         std::lock_guard lock(logMutex);
-        std::fprintf(stdout, "%s %s %s %d %.1fms\n", UtcStamp().c_str(), method.c_str(), path.c_str(), status, ms);
+        std::fprintf(stdout, "%s %s %s %d %.1fms\n", UtcStamp().c_str(), method.c_str(), path.c_str(), status,
+                     ms);
         std::fflush(stdout);
     }
     http::response<http::string_body> SiteFile(const http::request<http::string_body>& request);
@@ -134,7 +138,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void Start() { asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); }); }
+    void Start() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
+    }
 
     // Closes an idle connection at once; one whose request is under way finishes it first.
     void Stop() {
@@ -162,14 +168,15 @@ private:
             if (!ec && self->state_ == State::Idle)
                 self->Close();
         });
-        stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-            self->idle_.cancel();
-            if (ec || self->state_ != State::Idle) {
-                self->Close();
-                return;
-            }
-            self->ReadRequest();
-        });
+        stream_.socket().async_wait(tcp::socket::wait_read,
+                                    [self = shared_from_this()](beast::error_code ec) {
+                                        self->idle_.cancel();
+                                        if (ec || self->state_ != State::Idle) {
+                                            self->Close();
+                                            return;
+                                        }
+                                        self->ReadRequest();
+                                    });
     }
 
     void ReadRequest() {
@@ -180,19 +187,20 @@ private:
         parser_->body_limit(server_.limits.bodyBytes);
         // One deadline for the whole request, however its bytes trickle in.
         stream_.expires_after(server_.limits.requestTime);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
         if (ec == http::error::body_limit) {
-            Refuse(413, "the request's body is over its limit of " + std::to_string(server_.limits.bodyBytes) +
-                            " bytes");
+            Refuse(413, "the request's body is over its limit of " +
+                            std::to_string(server_.limits.bodyBytes) + " bytes");
             return;
         }
         if (ec == http::error::header_limit) {
-            Refuse(431, "the request's header is over its limit of " + std::to_string(server_.limits.headerBytes) +
-                            " bytes");
+            Refuse(431, "the request's header is over its limit of " +
+                            std::to_string(server_.limits.headerBytes) + " bytes");
             return;
         }
         if (ec) {
@@ -226,7 +234,8 @@ private:
     }
 
     void Answer(const ApiReply& reply) {
-        http::response<http::string_body> response{static_cast<http::status>(reply.status), request_.version()};
+        http::response<http::string_body> response{static_cast<http::status>(reply.status),
+                                                   request_.version()};
         response.set(http::field::content_type, "application/json");
         response.set(http::field::cache_control, "no-store");
         if (reply.retryAfterSeconds > 0)
@@ -346,7 +355,8 @@ void HttpServer::Impl::BeginStop() {
     });
 }
 
-http::response<http::string_body> HttpServer::Impl::SiteFile(const http::request<http::string_body>& request) {
+http::response<http::string_body> HttpServer::Impl::SiteFile(
+    const http::request<http::string_body>& request) {
     auto text = [&](http::status status, const std::string& body) {
         http::response<http::string_body> response{status, request.version()};
         response.set(http::field::content_type, "text/plain; charset=utf-8");
@@ -363,7 +373,8 @@ http::response<http::string_body> HttpServer::Impl::SiteFile(const http::request
     const std::filesystem::path file = std::filesystem::path(siteFolder) / path.substr(1);
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(file, ec);
-    if (ec || !std::filesystem::is_regular_file(status) || std::filesystem::file_size(file, ec) > kMaxSiteFile)
+    if (ec || !std::filesystem::is_regular_file(status) ||
+        std::filesystem::file_size(file, ec) > kMaxSiteFile)
         return text(http::status::not_found, "not found\n");
     std::ifstream in(file, std::ios::binary);
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

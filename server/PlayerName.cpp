@@ -22,7 +22,8 @@ bool ValidUtf8(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t length = 0;
     u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<std::int32_t>(text.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING || U_SUCCESS(status);
+    return status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING ||
+           U_SUCCESS(status);
 }
 
 }  // namespace
@@ -43,17 +44,17 @@ std::optional<std::string> PlayerName::Normalise(std::string_view utf8, std::str
         error = "the names cannot be checked (ICU's NFC data is missing)";
         return std::nullopt;
     }
-    const icu::UnicodeString normalised =
-        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))),
-                       status);
+    const icu::UnicodeString normalised = nfc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))),
+        status);
     if (U_FAILURE(status)) {
         error = "the name cannot be normalised";
         return std::nullopt;
     }
     const std::int32_t count = normalised.countChar32();
     if (count < 1 || count > kMaxCharacters) {
-        error = "the name has " + std::to_string(count) + " characters (1 to " + std::to_string(kMaxCharacters) +
-                " allowed)";
+        error = "the name has " + std::to_string(count) + " characters (1 to " +
+                std::to_string(kMaxCharacters) + " allowed)";
         return std::nullopt;
     }
     bool afterLetter = false;

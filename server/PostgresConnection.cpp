@@ -92,7 +92,7 @@ public:
         } else if (status != PGRES_COMMAND_OK) {
             const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
             outcome = state != nullptr && std::strcmp(state, kUniqueViolation) == 0 ? SqlStatus::Conflict
-                                                                                     : SqlStatus::Failed;
+                                                                                    : SqlStatus::Failed;
             error = Message(result);
         }
         PQclear(result);

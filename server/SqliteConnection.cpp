@@ -22,8 +22,8 @@ public:
     bool Open(const std::string& path, std::string& error) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            error = "cannot open the SQLite database \"" + path + "\": " +
-                    (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
+            error = "cannot open the SQLite database \"" + path +
+                    "\": " + (db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory");
             return false;
         }
         // Writers wait their turn rather than fail: the board's transactions are short.
@@ -71,7 +71,8 @@ public:
             if (const auto* n = std::get_if<std::int64_t>(&params[i]))
                 rc = sqlite3_bind_int64(statement, index, *n);
             else if (const auto* s = std::get_if<std::string>(&params[i]))
-                rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
+                rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()),
+                                       SQLITE_STATIC);
             else
                 rc = sqlite3_bind_null(statement, index);
             if (rc != SQLITE_OK) {
@@ -96,7 +97,8 @@ public:
                     row.emplace_back();
                 } else {
                     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                    row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+                    row.emplace_back(
+                        std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
                 }
             }
             rows.push_back(std::move(row));

@@ -68,7 +68,8 @@ std::string LastLine(const std::string& text) {
     while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r'))
         --end;
     const std::size_t begin = text.rfind('\n', end == 0 ? 0 : end - 1);
-    return text.substr(begin == std::string::npos ? 0 : begin + 1, end - (begin == std::string::npos ? 0 : begin + 1));
+    return text.substr(begin == std::string::npos ? 0 : begin + 1,
+                       end - (begin == std::string::npos ? 0 : begin + 1));
 }
 
 // The runner's own reason for refusing a replay, past the game's log lines.
@@ -150,7 +151,8 @@ Verdict Verifier::Verify(std::string_view payload) const {
     bool killed = false;
     const auto deadline = started + std::chrono::duration<double>(limits_.wallSeconds);
     while (outOpen || errOpen) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
@@ -165,7 +167,8 @@ Verdict Verifier::Verify(std::string_view payload) const {
             fds[n++] = {out[0], POLLIN, 0};
         if (errOpen)
             fds[n++] = {err[0], POLLIN, 0};
-        if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(left.count(), 1000))) < 0 &&
+        if (poll(fds, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(left.count(), 1000))) <
+                0 &&
             errno != EINTR)
             break;
         for (int i = 0; i < n; ++i) {
@@ -225,13 +228,14 @@ Verdict Verifier::Verify(std::string_view payload) const {
         return verdict;
     }
     if (code != 0) {
-        verdict.reason = "the worker failed (exit code " + std::to_string(code) + "): " + LastLine(stderrText);
+        verdict.reason =
+            "the worker failed (exit code " + std::to_string(code) + "): " + LastLine(stderrText);
         return verdict;
     }
     const nlohmann::json summary = nlohmann::json::parse(LastLine(stdoutText), nullptr, false);
     if (!summary.is_object() || !summary.contains("replay") || !summary["replay"].is_object() ||
-        !summary["replay"]["points"].is_number_integer() || !summary["replay"]["recordedPoints"].is_number_integer() ||
-        !summary["games"].is_array()) {
+        !summary["replay"]["points"].is_number_integer() ||
+        !summary["replay"]["recordedPoints"].is_number_integer() || !summary["games"].is_array()) {
         verdict.reason = "the worker's summary cannot be read";
         return verdict;
     }

@@ -9,9 +9,9 @@
 namespace tumbler::board {
 
 struct VerifierLimits {
-    int cpuSeconds = 60;                      // RLIMIT_CPU: the longest replay plays in under 30 s here
-    std::size_t memoryBytes = 512u << 20;     // RLIMIT_AS; 0 for none (a sanitized build reserves terabytes)
-    double wallSeconds = 90.0;                // then the worker is killed
+    int cpuSeconds = 60;                   // RLIMIT_CPU: the longest replay plays in under 30 s here
+    std::size_t memoryBytes = 512u << 20;  // RLIMIT_AS; 0 for none (a sanitized build reserves terabytes)
+    double wallSeconds = 90.0;             // then the worker is killed
 };
 
 struct Verdict {

@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->site.empty() && !std::filesystem::is_directory(options->site)) {
-        std::fprintf(stderr, "tumbler-board: the site \"%s\" is not a folder (build it: cmake --build --preset web)\n",
-                     options->site.c_str());
+        std::fprintf(
+            stderr, "tumbler-board: the site \"%s\" is not a folder (build it: cmake --build --preset web)\n",
+            options->site.c_str());
         return 2;
     }
     const std::string runner = options->runner.empty() ? Verifier::RunnerBesideSelf() : options->runner;
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
         return 3;
     }
     server.StopOnSignals();
-    std::fprintf(stdout, "tumbler-board: listening on http://%s:%d/ (%s, %d workers%s)\n", options->address.c_str(),
-                 server.Port(), IsPostgresAddress(options->database) ? "PostgreSQL" : options->database.c_str(),
-                 workers, options->verifier.memoryBytes == 0 ? ", no worker memory limit" : "");
+    std::fprintf(stdout, "tumbler-board: listening on http://%s:%d/ (%s, %d workers%s)\n",
+                 options->address.c_str(), server.Port(),
+                 IsPostgresAddress(options->database) ? "PostgreSQL" : options->database.c_str(), workers,
+                 options->verifier.memoryBytes == 0 ? ", no worker memory limit" : "");
     std::fflush(stdout);
     server.Run(options->threads);
     std::fprintf(stdout, "tumbler-board: stopped\n");
