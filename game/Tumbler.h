@@ -69,6 +69,8 @@ public:
     SceneNode* m_tapToPlay = nullptr;
     SceneNode* m_logo = nullptr;
     SceneNode* StartGameButton = nullptr;
+    // "DAILY", shown with the start prompt: today's tower instead of the game waiting for a touch.
+    SceneNode* m_dailyButton = nullptr;
     SceneNode* m_gameOverScreen = nullptr;
     TextLabel* m_gameOverLabel = nullptr;
     SceneNode* m_reviveMenu = nullptr;
@@ -98,6 +100,8 @@ public:
     // The next game is the daily tower of that day (days since 1970-01-01, UTC): its seed is the
     // day's, and its replay names the day.
     void ChooseDailyGame(std::int32_t day);
+    // The "DAILY" control: a new game, the daily tower of today's UTC date.
+    void StartDailyGame();
     std::uint64_t GameSeed() const { return m_gameSeed; }
     // The day of the game being played when it is a daily tower's.
     std::optional<std::int32_t> GameDay() const { return m_gameDay; }

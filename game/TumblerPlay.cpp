@@ -11,6 +11,7 @@
 #include "geometry/HelixSlice.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameEvents.h"
+#include "platform/LocalClock.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
@@ -58,6 +59,24 @@ void Tumbler::FrameStart() {
 void Tumbler::ChooseDailyGame(std::int32_t day) {
     m_chosenGameSeed = DailyTower::GameSeed(day);
     m_chosenDay = day;
+}
+
+void Tumbler::StartDailyGame() {
+    World& world = GetWorld();
+    // A replay chose the next game already (the press that started its daily game is in the replay
+    // too): its day stands, not the viewer's.
+    if (m_chosenGameSeed) {
+        RequestNewGame();
+        return;
+    }
+    const std::optional<std::int32_t> today = DailyTower::DayOf(world.Service<LocalClock>().UtcNow());
+    if (!today) {
+        world.Logger().Write("Daily tower: the clock's date is not one the daily tower knows");
+        return;
+    }
+    world.Logger().Write("Daily tower: " + DailyTower::DayText(*today));
+    ChooseDailyGame(*today);
+    RequestNewGame();
 }
 
 void Tumbler::StartNewGame() {
@@ -120,6 +139,7 @@ void Tumbler::StartNewGame() {
     ShowZoneColors(0);
     BuildLevel(0);
     SetActive(m_tapToPlay, true);
+    SetActive(m_dailyButton, true);
     SetActive(StartGameButton, true);
     m_playerBall->ContinuePlayer();
 }
@@ -130,6 +150,7 @@ void Tumbler::Update() {
     const bool readyBeforeInput = m_levelReady;
     if (EasyInput::Touched()) {
         SetActive(m_tapToPlay, false);
+        SetActive(m_dailyButton, false);
         SetActive(m_logo, false);
         if (m_pointsLabel != nullptr)
             m_pointsLabel->Node().SetActive(true);
