@@ -50,9 +50,10 @@ function(tumbler_layer name)
   tumbler_warnings(${name})
 endfunction()
 
-# tumbler_tests(<layer> [LIBS ...]): every .cpp under tests/<layer> becomes one GoogleTest binary.
+# tumbler_tests(<layer> [LIBS ...] [PROPERTIES ...]): every .cpp under tests/<layer> becomes one
+# GoogleTest binary; PROPERTIES go on each of its tests besides the timeout.
 function(tumbler_tests layer)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp")
   if(NOT sources)
     return()
@@ -60,6 +61,6 @@ function(tumbler_tests layer)
   add_executable(test_${layer} ${sources})
   target_link_libraries(test_${layer} PRIVATE ${layer} test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   tumbler_warnings(test_${layer})
-  gtest_discover_tests(test_${layer} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
+  gtest_discover_tests(test_${layer} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${ARG_PROPERTIES}
                        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

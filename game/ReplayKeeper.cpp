@@ -35,7 +35,7 @@ void ReplayKeeper::AfterStep(float delta, const Tumbler& game) {
     // Read from the game itself, not from the frame's events, which not every host clears.
     if (game.GamesStarted() != gamesStarted_) {
         gamesStarted_ = game.GamesStarted();
-        recorder_.StartGame(game.GameSeed(), gamesStarted_);
+        recorder_.StartGame(game.GameSeed(), gamesStarted_, game.GameDay());
         inGame_ = true;
         saidFull_ = false;
     }

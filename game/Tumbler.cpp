@@ -31,6 +31,7 @@ Tumbler::Tumbler(const Tumbler& other)
       m_tapToPlay(other.m_tapToPlay),
       m_logo(other.m_logo),
       StartGameButton(other.StartGameButton),
+      m_dailyButton(other.m_dailyButton),
       m_gameOverScreen(other.m_gameOverScreen),
       m_gameOverLabel(other.m_gameOverLabel),
       m_reviveMenu(other.m_reviveMenu),
@@ -48,6 +49,7 @@ void Tumbler::RemapReferences(const CloneMap& map) {
     map.Apply(m_tapToPlay);
     map.Apply(m_logo);
     map.Apply(StartGameButton);
+    map.Apply(m_dailyButton);
     map.Apply(m_gameOverScreen);
     map.Apply(m_gameOverLabel);
     map.Apply(m_reviveMenu);

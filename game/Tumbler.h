@@ -69,6 +69,8 @@ public:
     SceneNode* m_tapToPlay = nullptr;
     SceneNode* m_logo = nullptr;
     SceneNode* StartGameButton = nullptr;
+    // "DAILY", shown with the start prompt: today's tower instead of the game waiting for a touch.
+    SceneNode* m_dailyButton = nullptr;
     SceneNode* m_gameOverScreen = nullptr;
     TextLabel* m_gameOverLabel = nullptr;
     SceneNode* m_reviveMenu = nullptr;
@@ -91,8 +93,18 @@ public:
     bool NewGamePending() const { return m_newGamePending; }
     // The seed of the next game to start, in place of the world's next draw: a replay's game, a
     // daily tower.
-    void ChooseNextGameSeed(std::uint64_t seed) { m_chosenGameSeed = seed; }
+    void ChooseNextGameSeed(std::uint64_t seed) {
+        m_chosenGameSeed = seed;
+        m_chosenDay.reset();
+    }
+    // The next game is the daily tower of that day (days since 1970-01-01, UTC): its seed is the
+    // day's, and its replay names the day.
+    void ChooseDailyGame(std::int32_t day);
+    // The "DAILY" control: a new game, the daily tower of today's UTC date.
+    void StartDailyGame();
     std::uint64_t GameSeed() const { return m_gameSeed; }
+    // The day of the game being played when it is a daily tower's.
+    std::optional<std::int32_t> GameDay() const { return m_gameDay; }
     // The games started in this world so far.
     std::uint32_t GamesStarted() const { return m_gamesStarted; }
     // The restart controls: the base game's reset, then a whole new game, ending any end-of-game
@@ -211,6 +223,8 @@ private:
     bool m_newGamePending = false;
     std::optional<std::uint64_t> m_chosenGameSeed;
     std::uint64_t m_gameSeed = 0;
+    std::optional<std::int32_t> m_chosenDay;
+    std::optional<std::int32_t> m_gameDay;
     std::uint32_t m_gamesStarted = 0;
     AudioSource* m_bgMusic = nullptr;  // the audio's sources live for the run
     bool m_singleSmash = false;

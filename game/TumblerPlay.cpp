@@ -11,12 +11,14 @@
 #include "geometry/HelixSlice.h"
 #include "platform/AudioSource.h"
 #include "platform/FrameEvents.h"
+#include "platform/LocalClock.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneNode.h"
 #include "platform/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextLabel.h"
+#include "shell/DailyTower.h"
 #include "shell/EasyAudio.h"
 #include "shell/EasyInput.h"
 #include "shell/EasySaveData.h"
@@ -54,13 +56,38 @@ void Tumbler::FrameStart() {
     StartNewGame();
 }
 
+void Tumbler::ChooseDailyGame(std::int32_t day) {
+    m_chosenGameSeed = DailyTower::GameSeed(day);
+    m_chosenDay = day;
+}
+
+void Tumbler::StartDailyGame() {
+    World& world = GetWorld();
+    // A replay chose the next game already (the press that started its daily game is in the replay
+    // too): its day stands, not the viewer's.
+    if (m_chosenGameSeed) {
+        RequestNewGame();
+        return;
+    }
+    const std::optional<std::int32_t> today = DailyTower::DayOf(world.Service<LocalClock>().UtcNow());
+    if (!today) {
+        world.Logger().Write("Daily tower: the clock's date is not one the daily tower knows");
+        return;
+    }
+    world.Logger().Write("Daily tower: " + DailyTower::DayText(*today));
+    ChooseDailyGame(*today);
+    RequestNewGame();
+}
+
 void Tumbler::StartNewGame() {
     World& world = GetWorld();
     m_newGamePending = false;
     world.Service<FrameEvents>().Record("StartNewGame");
     ++m_gamesStarted;
     m_gameSeed = m_chosenGameSeed ? *m_chosenGameSeed : world.DrawGameSeed();
+    m_gameDay = m_chosenDay;
     m_chosenGameSeed.reset();
+    m_chosenDay.reset();
     world.SeedPlay(m_gameSeed);
     // What one game would hand the next: the fixed steps' phase, the tower's turn, a latched tap or a
     // blocked finger.
@@ -112,6 +139,7 @@ void Tumbler::StartNewGame() {
     ShowZoneColors(0);
     BuildLevel(0);
     SetActive(m_tapToPlay, true);
+    SetActive(m_dailyButton, true);
     SetActive(StartGameButton, true);
     m_playerBall->ContinuePlayer();
 }
@@ -122,6 +150,7 @@ void Tumbler::Update() {
     const bool readyBeforeInput = m_levelReady;
     if (EasyInput::Touched()) {
         SetActive(m_tapToPlay, false);
+        SetActive(m_dailyButton, false);
         SetActive(m_logo, false);
         if (m_pointsLabel != nullptr)
             m_pointsLabel->Node().SetActive(true);

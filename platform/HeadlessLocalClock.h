@@ -15,6 +15,8 @@ public:
     explicit HeadlessLocalClock(World& world);
 
     DateTime Now() const override;
+    // The time set stands for UTC as well: a test fixes everyone's day with it.
+    DateTime UtcNow() const override { return Now(); }
     void Set(const DateTime& now);
 
 private:

@@ -15,4 +15,13 @@ DateTime LocalClock::Now() const {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, second};
 }
 
+DateTime LocalClock::UtcNow() const {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (now == static_cast<std::time_t>(-1) || gmtime_r(&now, &utc) == nullptr)
+        return DateTime{};
+    int second = utc.tm_sec > 59 ? 59 : utc.tm_sec;
+    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, second};
+}
+
 }  // namespace tumbler

@@ -12,6 +12,8 @@ class LocalClock : public WorldService {
 public:
     explicit LocalClock(World&) {}
     virtual DateTime Now() const;
+    // The same moment in UTC: what everyone's day is counted by (the daily tower).
+    virtual DateTime UtcNow() const;
 };
 
 }  // namespace tumbler

@@ -170,6 +170,15 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     prompt.AddComponent<Pulse>();
     game.m_tapToPlay = &prompt;
 
+    // Below the prompt, clear of the middle of the screen where a finger holds: today's tower.
+    Button& daily = ui.TextButton(canvasNode, "ButtonDaily", Anchor::Bottom(), {300, 100}, {0, 170}, "DAILY",
+                                  kAccent, ColorF::White(), Pill(300, 100, "DailyShape"));
+    daily.onClick = [] {
+        if (Tumbler* g = LiveGame())
+            g->StartDailyGame();
+    };
+    game.m_dailyButton = &daily.Node();
+
     // Under the prompt, while progress cannot be saved: why, in one small line.
     SceneNode& notice = world.CreateNode("StorageNotice", &canvasNode);
     SceneNode& noticeLine = ui.Rect(notice, "StorageNoticeLine", Anchor::Bottom(), {560, 70}, {0, 235});

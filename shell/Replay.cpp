@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/DailyTower.h"
+
 namespace tumbler {
 
 namespace {
@@ -47,6 +49,9 @@ constexpr int kNameOrder = 2;
 constexpr int kKindBits = 3;
 // The start state's flags.
 constexpr std::uint64_t kStartsHeld = 1;
+// A daily game: its day follows the start state. (2 stays free: the codec's tests use it for a flag
+// of a later version.)
+constexpr std::uint64_t kDaily = 4;
 // The longest run of zeros an Exp-Golomb code may start with: enough for every count a replay holds.
 constexpr int kMaxZeros = 40;
 
@@ -336,7 +341,9 @@ std::string ReplayCodec::Encode(const Replay& replay) {
     PutVarint(out, replay.gameSeed);
     PutVarint(out, replay.game);
     PutVarint(out, ZigZag(replay.points));
-    PutVarint(out, replay.startsHeld ? kStartsHeld : 0);
+    PutVarint(out, (replay.startsHeld ? kStartsHeld : 0) | (replay.daily ? kDaily : 0));
+    if (replay.daily)
+        PutVarint(out, static_cast<std::uint32_t>(replay.day));
 
     PutVarint(out, replay.steps.size());
     {
@@ -451,11 +458,22 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     replay.points = static_cast<std::int32_t>(points);
     if (!r.Varint(v, "the start state"))
         return std::nullopt;
-    if ((v & ~kStartsHeld) != 0) {
+    if ((v & ~(kStartsHeld | kDaily)) != 0) {
         r.Fail("the replay's start state has flags this game does not know (" + std::to_string(v) + ")");
         return std::nullopt;
     }
     replay.startsHeld = (v & kStartsHeld) != 0;
+    replay.daily = (v & kDaily) != 0;
+    if (replay.daily) {
+        if (!r.Bounded(v, static_cast<std::uint64_t>(DailyTower::kLastDay), "a daily game's day"))
+            return std::nullopt;
+        replay.day = static_cast<std::int32_t>(v);
+        if (replay.gameSeed != DailyTower::GameSeed(replay.day)) {
+            r.Fail("the replay claims the daily tower of " + DailyTower::DayText(replay.day) +
+                   " but plays another game seed (" + std::to_string(replay.gameSeed) + ")");
+            return std::nullopt;
+        }
+    }
 
     if (!r.Bounded(v, Replay::kMaxFrames, "a number of frame steps"))
         return std::nullopt;

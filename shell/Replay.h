@@ -69,6 +69,9 @@ struct Replay {
     // The start state: the finger was already down when the game started (held over from the game
     // before), without the press that a FingerDown event would make.
     bool startsHeld = false;
+    // A daily tower's game names its day (days since 1970-01-01, UTC); its seed is that day's.
+    bool daily = false;
+    std::int32_t day = 0;
     // The points that game ended with when it was recorded; playback shows what it replays.
     std::int32_t points = 0;
     std::vector<ReplayStepRun> steps;  // their frames add up to the game's

@@ -95,9 +95,11 @@ void ReplayRecorder::RecordPress(std::string_view name) {
     Add(ReplayEvent::Kind::Press, name);
 }
 
-void ReplayRecorder::StartGame(std::uint64_t gameSeed, std::uint32_t game) {
+void ReplayRecorder::StartGame(std::uint64_t gameSeed, std::uint32_t game, std::optional<std::int32_t> day) {
     replay_.gameSeed = gameSeed;
     replay_.game = game;
+    replay_.daily = day.has_value();
+    replay_.day = day.value_or(0);
     replay_.startsHeld = heldBeforeFrame_;
     replay_.steps.clear();
     frames_ = 0;

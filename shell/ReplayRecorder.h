@@ -26,8 +26,9 @@ public:
     // A control pressed before the frame without the pointer (the runner's scripts, the autoplayer).
     void RecordPress(std::string_view name);
     // A game started in the frame just stepped, from gameSeed: the recording keeps only this frame's
-    // input and goes on from here. Call before RecordStep of that frame.
-    void StartGame(std::uint64_t gameSeed, std::uint32_t game);
+    // input and goes on from here. Call before RecordStep of that frame. A daily tower's game names
+    // its day.
+    void StartGame(std::uint64_t gameSeed, std::uint32_t game, std::optional<std::int32_t> day = {});
     // After the world stepped the frame by delta (clamped, as the world clamps it).
     void RecordStep(float delta);
 

@@ -2,12 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+
+#include "shell/DailyTower.h"
 
 namespace tumbler {
 
 std::optional<Replay> LoadReplayArgument(const std::string& argument, std::string& error) {
     ReplayDecodeError decodeError;
+    if (argument == "-")
+        return LoadReplayStream(std::cin, error);
     std::error_code ec;
     // A link is never a file name the game would look for; a long one is not even a legal one.
     const bool isFile = argument.size() < 4096 && std::filesystem::is_regular_file(argument, ec);
@@ -41,12 +46,35 @@ std::optional<Replay> LoadReplayArgument(const std::string& argument, std::strin
     return replay;
 }
 
+std::optional<Replay> LoadReplayStream(std::istream& in, std::string& error) {
+    // A saved link's worth and one byte more: anything longer is no replay.
+    constexpr std::size_t kLimit = 4 * Replay::kMaxBytes;
+    std::string bytes(kLimit + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "cannot read the replay from the standard input";
+        return std::nullopt;
+    }
+    if (bytes.size() > kLimit) {
+        error = "the replay on the standard input is too large to be a replay";
+        return std::nullopt;
+    }
+    ReplayDecodeError decodeError;
+    auto replay = ReplayCodec::FromFileBytes(bytes, decodeError);
+    if (!replay)
+        error = "the replay on the standard input: " + decodeError.message;
+    return replay;
+}
+
 std::string ReplaySummaryJson(const Replay& replay, int replayedPoints) {
     std::string out = ",\"replay\":{\"game\":" + std::to_string(replay.game) + ",\"points\":";
     out += std::to_string(replayedPoints);
     out += ",\"recordedPoints\":" + std::to_string(replay.points);
     out += ",\"matches\":";
     out += replayedPoints == replay.points ? "true" : "false";
+    if (replay.daily)
+        out += ",\"day\":\"" + DailyTower::DayText(replay.day) + "\"";
     out += "}";
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // `--replay LINK-OR-FILE`: a path that names a file is read (an encoded replay or a saved link),
-// anything else is taken as a link. The error says which it was and what is wrong with it.
+// "-" reads the standard input (a board server's worker hands it the replay so), anything else is
+// taken as a link. The error says which it was and what is wrong with it.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,8 @@
 namespace tumbler {
 
 std::optional<Replay> LoadReplayArgument(const std::string& argument, std::string& error);
+// An encoded replay or a link, at most four times a replay's size.
+std::optional<Replay> LoadReplayStream(std::istream& in, std::string& error);
 
 // The summary's account of a replay played back: the game it shows, the points it ended with here,
 // the points it was recorded with, and whether the two agree. A leading comma, no line break.

@@ -40,8 +40,12 @@ void ReplayInput::Apply(World& world, const GameScene& scene) {
     if (frame_ == 0 && !begun_) {
         begun_ = true;
         // The fresh world's first game is the recorded one, from its start state.
-        if (scene.game != nullptr)
-            scene.game->ChooseNextGameSeed(replay_.gameSeed);
+        if (scene.game != nullptr) {
+            if (replay_.daily)
+                scene.game->ChooseDailyGame(replay_.day);
+            else
+                scene.game->ChooseNextGameSeed(replay_.gameSeed);
+        }
         if (replay_.startsHeld) {
             input.OnPointerDown(Centre(world));
             input.BeginFrame();  // held, not pressed in this frame
