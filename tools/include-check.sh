@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$(readlink -f "$0")")/..}"
 
-roots="platform sound shell geometry tower game scene render hosts tools support"
+roots="platform sound shell geometry tower game scene render hosts server tools support"
 folders=(platform sound shell geometry tower game scene render hosts app tools bench fuzz tests)
 present=()
 for f in "${folders[@]}"; do
