@@ -1,6 +1,7 @@
 #pragma once
-// `--replay LINK-OR-FILE`: a path that names a file is read (an encoded replay or a saved link),
-// anything else is taken as a link. The error says which it was and what is wrong with it.
+// `--replay LINK-OR-FILE`: a path that names a file is read (an encoded replay or a saved link) through
+// the bounded open of the data files, following a link: a regular file of at most 256 KiB; anything
+// else is taken as a link. The error says which it was and what is wrong with it.
 
 #include <optional>
 #include <string>
