@@ -50,16 +50,20 @@ public:
             const int side = left > 0.0 ? 1 : (left < 0.0 ? -1 : 0);
             // The first frames' mean moves a lot: the step follows it at frames 8, 16, 32 and 64.
             const bool young = frames_ <= 64 && frames_ >= 8 && (frames_ & (frames_ - 1)) == 0;
-            // Past the limit on the other side, or half a limit further on the same side: a step
-            // just changed leaves the lag where it was, and the lean takes a while to turn it.
+            // Past the limit on the other side, or half a limit further on the same side (a step
+            // just changed leaves the lag where it was, and the lean takes a while to turn it), from
+            // enough frames to measure; at twice the limit, at once.
             const bool farOut = std::fabs(left) > 2.0 * kMaxLagTicks;
+            const bool turned = side != lastSide_ || std::fabs(left) > lastLag_ + kMaxLagTicks / 2.0;
             const bool wandered =
-                std::fabs(left) > kMaxLagTicks && since_ >= kMinFrames &&
-                (side != lastSide_ || std::fabs(left) > lastLag_ + kMaxLagTicks / 2.0 || farOut);
+                std::fabs(left) > kMaxLagTicks &&
+                ((since_ >= kMinFrames && turned) || (farOut && (turned || since_ >= kMinFrames)));
             if (young || wandered) {
                 // The long mean, unmoved by a stall; but far past the limit, the pace has changed,
-                // and the frames since the last change tell the new one.
-                const double mean = young || farOut ? realSince_ / static_cast<double>(since_) : mean_;
+                // and the frames since the last change tell the new one, when there are enough.
+                const double mean = young || (farOut && since_ >= kMinFrames)
+                                        ? realSince_ / static_cast<double>(since_)
+                                        : mean_;
                 steady_ = std::fmax(0.0, std::fmin(std::floor(mean + left / kSettleFrames + 0.5), kMaxTicks));
                 realSince_ = 0.0;
                 since_ = 0;
@@ -68,10 +72,10 @@ public:
             }
         }
         double step = steady_;
-        // The world never runs ahead by more than twice the wander (a host whose frames stopped
-        // taking time), never back.
-        if (step > carried_ + 2.0 * kMaxLagTicks)
-            step = std::fmax(0.0, std::floor(carried_ + 2.0 * kMaxLagTicks));
+        // The world never runs ahead by more than three times the wander (a host whose frames
+        // stopped taking time), never back; the step changes well before that.
+        if (step > carried_ + 3.0 * kMaxLagTicks)
+            step = std::fmax(0.0, std::floor(carried_ + 3.0 * kMaxLagTicks));
         carried_ -= step;
         return static_cast<float>(step / kTicksPerSecond);
     }
