@@ -33,27 +33,75 @@ constexpr std::array<std::string_view, 17> kKnownNames{
     "Space",
     "Escape",
     "ButtonShareReplay",
+    "ButtonDaily",
 };
 
-// The events are packed in bits: the finger goes down and up far more often than anything else
-// happens, and most gaps are short, so a finger event is one flag bit (down when the finger is up,
-// up when it is down) and the frames since the last event as an Exp-Golomb code; anything else is the
-// other flag, the gap, three bits of kind and the name.
-constexpr int kGapOrder = 4;
-// Steps are packed in bits too: a run's frames, then its step as whole ticks of a 1/960 s grid (the
-// change from the last grid step; what a host on the grid steps by) or, off the grid, the float whole.
-constexpr int kRunOrder = 1;
-constexpr int kTickOrder = 1;
-constexpr double kTicksPerSecond = 960.0;
+// Everything past the fingerprint is one stream of bits, most of it Exp-Golomb codes of order k (a
+// number n as the bits of n + 2^k after as many zeros as those bits are longer than k + 1).
+//
+// The header: the simulation's version, the game's seed (32 bits, and a flag for the high half), the
+// game's number, its points, the start state.
+constexpr int kSimulationOrder = 0;
+constexpr int kGameOrder = 2;
+constexpr int kPointsOrder = 6;
+constexpr int kStartOrder = 0;
+// Steps: how many runs, then each run's frames and its step. A run's frames take a code of the order
+// of the last run's length (a display that changes its step every frame pays two bits a run). The
+// step is written as the change from the last step on the 1/7680 s grid that hosts step by (from 60
+// Hz's 128 ticks for the first): a flag, then a change of whole 1/960 s (none, for the first run at 60
+// Hz; a coarse host's change) as one code, or any other change as another, whose 0 says the step is
+// off the grid and follows as a float.
+constexpr int kRunCountOrder = 1;
+constexpr std::uint32_t kFirstRunFrames = 128;
+constexpr int kMaxRunOrder = 20;
+constexpr int kCoarseOrder = 1;
+constexpr int kFineOrder = 2;
+constexpr double kTicksPerSecond = 7680.0;
+constexpr std::int64_t kCoarseTicks = 8;
+constexpr std::int64_t kFirstTicks = 128;
+// Events: how many, then each as one code. The finger goes down and up far more often than anything
+// else happens, so a finger event (down when the finger is up, up when it is down) is its gap in
+// frames since the last event, plus one; a 0 is any other event, followed by its gap, three bits of
+// kind and its name. Gaps come in bursts (a run of quick taps, then long holds), so the code's order
+// follows the smaller of the last gap and the last one of the same kind (a hold or a wait): a quick
+// tap after quick taps costs two or three bits.
+constexpr int kEventCountOrder = 3;
+constexpr int kOtherGapOrder = 4;
 constexpr int kNameOrder = 2;
 constexpr int kKindBits = 3;
+constexpr std::uint64_t kFirstGapCode = 4;
+constexpr int kMaxGapOrder = 16;
 // The start state's flags.
 constexpr std::uint64_t kStartsHeld = 1;
 // A daily game: its day follows the start state. (2 stays free: the codec's tests use it for a flag
 // of a later version.)
 constexpr std::uint64_t kDaily = 4;
+// Days since 1970: some twenty thousand now, fifteen bits past the code's order.
+constexpr int kDayOrder = 14;
 // The longest run of zeros an Exp-Golomb code may start with: enough for every count a replay holds.
 constexpr int kMaxZeros = 40;
+
+// The order of the next finger event's code, from the codes (gap + 1) of the last event and of the
+// last one of the same kind.
+int GapOrder(std::uint64_t lastCode, std::uint64_t lastOfKind) {
+    return std::min(static_cast<int>(std::bit_width(std::min(lastCode, lastOfKind))), kMaxGapOrder);
+}
+
+// What the codes of the events so far leave for the next one, alike in the encoder and the decoder.
+int RunOrder(std::uint32_t lastFrames) {
+    return std::min(static_cast<int>(std::bit_width(lastFrames)), kMaxRunOrder);
+}
+
+struct GapContext {
+    std::uint64_t last = kFirstGapCode;
+    std::uint64_t hold = kFirstGapCode;  // the last gap while the finger was down
+    std::uint64_t wait = kFirstGapCode;  // the last gap while it was up
+    int Order(bool down) const { return GapOrder(last, down ? hold : wait); }
+    void Saw(bool down, std::uint64_t code) {
+        last = code;
+        (down ? hold : wait) = code;
+    }
+};
 
 class BitWriter {
 public:
@@ -92,14 +140,6 @@ private:
 
 constexpr std::string_view kFragmentKey = "replay=";
 
-void PutVarint(std::string& out, std::uint64_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<char>(v));
-}
-
 std::uint64_t ZigZag(std::int64_t v) {
     return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
 }
@@ -135,31 +175,8 @@ public:
         return false;
     }
     bool Ended() const { return pos_ == bytes_.size(); }
-    // Every entry takes a byte at least: what a claimed count may reserve.
-    std::size_t Remaining() const { return bytes_.size() - pos_; }
+    std::size_t RemainingBits() const { return (bytes_.size() - pos_) * 8 + static_cast<std::size_t>(bit_); }
 
-    bool Varint(std::uint64_t& v, const char* what) {
-        v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (pos_ >= bytes_.size())
-                return Fail(std::string("the replay is damaged: it ends inside ") + what);
-            const auto b = static_cast<std::uint8_t>(bytes_[pos_++]);
-            if (shift == 63 && b > 1)
-                return Fail(std::string("the replay is damaged: ") + what + " is too large a number");
-            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
-            if ((b & 0x80) == 0)
-                return true;
-        }
-        return Fail(std::string("the replay is damaged: ") + what + " is too large a number");
-    }
-    bool Bounded(std::uint64_t& v, std::uint64_t max, const char* what) {
-        if (!Varint(v, what))
-            return false;
-        if (v > max)
-            return Fail(std::string("the replay claims ") + what + " of " + std::to_string(v) + " (at most " +
-                        std::to_string(max) + ")");
-        return true;
-    }
     bool U32(std::uint32_t& v, const char* what) {
         if (bytes_.size() - pos_ < 4)
             return Fail(std::string("the replay is damaged: it ends inside ") + what);
@@ -201,15 +218,8 @@ public:
         n = m - (std::uint64_t{1} << k);
         return true;
     }
-    // What is left of the last byte of the events must be zero.
+    // What is left of the last byte must be zero.
     bool PaddingIsClear() const { return bit_ == 0 || (byte_ & ((1u << bit_) - 1)) == 0; }
-    // The end of a packed section: its last byte's unused bits are zero, and bytes follow.
-    bool EndBits() {
-        const bool clear = PaddingIsClear();
-        bit_ = 0;
-        return clear;
-    }
-
     bool Name(std::string& name, std::size_t event) {
         std::uint64_t code = 0;
         if (!ExpGolomb(code, kNameOrder, "a name"))
@@ -334,48 +344,60 @@ float Replay::FixedStep() const {
 
 std::string ReplayCodec::Encode(const Replay& replay) {
     std::string out;
-    out.reserve(64 + replay.steps.size() * 3 + replay.events.size() * 2);
+    out.reserve(32 + replay.steps.size() * 4 + replay.events.size() * 2);
     out.push_back(static_cast<char>(Replay::kVersion));
     PutU32(out, replay.contentFingerprint);
-    PutVarint(out, replay.simulation);
-    PutVarint(out, replay.gameSeed);
-    PutVarint(out, replay.game);
-    PutVarint(out, ZigZag(replay.points));
-    PutVarint(out, (replay.startsHeld ? kStartsHeld : 0) | (replay.daily ? kDaily : 0));
+    BitWriter bits(out);
+    bits.ExpGolomb(replay.simulation, kSimulationOrder);
+    const bool wideSeed = (replay.gameSeed >> 32) != 0;
+    bits.Bits(wideSeed ? 1 : 0, 1);
+    bits.Bits(replay.gameSeed & 0xFFFFFFFFu, 32);
+    if (wideSeed)
+        bits.Bits(replay.gameSeed >> 32, 32);
+    bits.ExpGolomb(replay.game, kGameOrder);
+    bits.ExpGolomb(ZigZag(replay.points), kPointsOrder);
+    bits.ExpGolomb((replay.startsHeld ? kStartsHeld : 0) | (replay.daily ? kDaily : 0), kStartOrder);
     if (replay.daily)
-        PutVarint(out, static_cast<std::uint32_t>(replay.day));
+        bits.ExpGolomb(static_cast<std::uint32_t>(replay.day), kDayOrder);
 
-    PutVarint(out, replay.steps.size());
-    {
-        BitWriter bits(out);
-        std::int64_t previousTicks = 0;
-        for (const ReplayStepRun& run : replay.steps) {
-            bits.ExpGolomb(run.frames, kRunOrder);
-            std::int64_t ticks = 0;
-            if (OnGrid(run.step, ticks)) {
-                bits.Bits(0, 1);
-                bits.ExpGolomb(ZigZag(ticks - previousTicks), kTickOrder);
-                previousTicks = ticks;
-            } else {
-                bits.Bits(1, 1);
-                bits.Bits(FloatBits(run.step), 32);
-            }
+    bits.ExpGolomb(replay.steps.size(), kRunCountOrder);
+    std::int64_t previousTicks = kFirstTicks;
+    std::uint32_t lastFrames = kFirstRunFrames;
+    for (const ReplayStepRun& run : replay.steps) {
+        bits.ExpGolomb(run.frames, RunOrder(lastFrames));
+        lastFrames = run.frames;
+        std::int64_t ticks = 0;
+        const bool onGrid = OnGrid(run.step, ticks);
+        const std::int64_t change = ticks - previousTicks;
+        if (onGrid && change % kCoarseTicks == 0) {
+            bits.Bits(1, 1);
+            bits.ExpGolomb(ZigZag(change / kCoarseTicks), kCoarseOrder);
+        } else {
+            bits.Bits(0, 1);
+            bits.ExpGolomb(onGrid ? ZigZag(change) : 0, kFineOrder);
         }
-        bits.Flush();
+        if (onGrid)
+            previousTicks = ticks;
+        else
+            bits.Bits(FloatBits(run.step), 32);
     }
 
-    PutVarint(out, replay.events.size());
-    BitWriter bits(out);
+    bits.ExpGolomb(replay.events.size(), kEventCountOrder);
     std::uint32_t frame = 0;
     bool down = false;
+    GapContext context;
     for (const ReplayEvent& e : replay.events) {
         const std::uint64_t gap = e.frame >= frame ? e.frame - frame : 0;
         frame = e.frame;
         const bool toggle = (e.kind == ReplayEvent::Kind::FingerDown && !down) ||
                             (e.kind == ReplayEvent::Kind::FingerUp && down);
-        bits.Bits(toggle ? 0 : 1, 1);
-        bits.ExpGolomb(gap, kGapOrder);
-        if (!toggle) {
+        const int order = context.Order(down);
+        if (toggle) {
+            bits.ExpGolomb(gap + 1, order);
+            context.Saw(down, gap + 1);
+        } else {
+            bits.ExpGolomb(0, order);
+            bits.ExpGolomb(gap, kOtherGapOrder);
             bits.Bits(static_cast<std::uint64_t>(e.kind), kKindBits);
             if (e.kind != ReplayEvent::Kind::FingerDown && e.kind != ReplayEvent::Kind::FingerUp)
                 PutName(bits, e.name);
@@ -430,7 +452,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     Replay replay;
     std::uint64_t v = 0;
     if (!r.U32(replay.contentFingerprint, "the content fingerprint") ||
-        !r.Varint(v, "the simulation's version"))
+        !r.ExpGolomb(v, kSimulationOrder, "the simulation's version"))
         return std::nullopt;
     if (v != Replay::kSimulationVersion) {
         r.Fail("the replay was made by another version of the game's simulation (version " +
@@ -439,16 +461,31 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
         return std::nullopt;
     }
     replay.simulation = static_cast<std::uint32_t>(v);
-    if (!r.Varint(replay.gameSeed, "the game's seed"))
+    std::uint64_t wideSeed = 0;
+    if (!r.Bits(wideSeed, 1, "the game's seed") || !r.Bits(replay.gameSeed, 32, "the game's seed"))
         return std::nullopt;
-    if (!r.Bounded(v, Replay::kMaxGame, "a game number"))
+    if (wideSeed != 0) {
+        if (!r.Bits(v, 32, "the game's seed"))
+            return std::nullopt;
+        if (v == 0) {
+            r.Fail("the replay is damaged: its seed's high half is zero but marked as there");
+            return std::nullopt;
+        }
+        replay.gameSeed |= v << 32;
+    }
+    if (!r.ExpGolomb(v, kGameOrder, "a game number"))
         return std::nullopt;
     if (v == 0) {
         r.Fail("the replay claims game 0 (games count from 1)");
         return std::nullopt;
     }
+    if (v > Replay::kMaxGame) {
+        r.Fail("the replay claims a game number of " + std::to_string(v) + " (at most " +
+               std::to_string(Replay::kMaxGame) + ")");
+        return std::nullopt;
+    }
     replay.game = static_cast<std::uint32_t>(v);
-    if (!r.Varint(v, "the points"))
+    if (!r.ExpGolomb(v, kPointsOrder, "the points"))
         return std::nullopt;
     const std::int64_t points = UnZigZag(v);
     if (points < 0 || points > 0x7FFFFFFF) {
@@ -456,7 +493,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
         return std::nullopt;
     }
     replay.points = static_cast<std::int32_t>(points);
-    if (!r.Varint(v, "the start state"))
+    if (!r.ExpGolomb(v, kStartOrder, "the start state"))
         return std::nullopt;
     if ((v & ~(kStartsHeld | kDaily)) != 0) {
         r.Fail("the replay's start state has flags this game does not know (" + std::to_string(v) + ")");
@@ -465,8 +502,13 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
     replay.startsHeld = (v & kStartsHeld) != 0;
     replay.daily = (v & kDaily) != 0;
     if (replay.daily) {
-        if (!r.Bounded(v, static_cast<std::uint64_t>(DailyTower::kLastDay), "a daily game's day"))
+        if (!r.ExpGolomb(v, kDayOrder, "a daily game's day"))
             return std::nullopt;
+        if (v > static_cast<std::uint64_t>(DailyTower::kLastDay)) {
+            r.Fail("the replay claims a daily game of day " + std::to_string(v) + " (at most " +
+                   std::to_string(DailyTower::kLastDay) + ")");
+            return std::nullopt;
+        }
         replay.day = static_cast<std::int32_t>(v);
         if (replay.gameSeed != DailyTower::GameSeed(replay.day)) {
             r.Fail("the replay claims the daily tower of " + DailyTower::DayText(replay.day) +
@@ -475,15 +517,22 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
         }
     }
 
-    if (!r.Bounded(v, Replay::kMaxFrames, "a number of frame steps"))
+    if (!r.ExpGolomb(v, kRunCountOrder, "a number of frame steps"))
         return std::nullopt;
+    if (v > Replay::kMaxFrames) {
+        r.Fail("the replay claims a number of frame steps of " + std::to_string(v) + " (at most " +
+               std::to_string(Replay::kMaxFrames) + ")");
+        return std::nullopt;
+    }
     const std::uint64_t runs = v;
-    replay.steps.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(runs, r.Remaining())));
+    // Every run takes ten bits at least: what a claimed count may reserve.
+    replay.steps.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(runs, r.RemainingBits() / 10)));
     std::uint64_t frames = 0;
-    std::int64_t ticks = 0;
+    std::int64_t ticks = kFirstTicks;
+    std::uint32_t lastFrames = kFirstRunFrames;
     for (std::uint64_t i = 0; i < runs; ++i) {
         ReplayStepRun run;
-        if (!r.ExpGolomb(v, kRunOrder, "a run of frames"))
+        if (!r.ExpGolomb(v, RunOrder(lastFrames), "a run of frames"))
             return std::nullopt;
         if (v > Replay::kMaxFrames) {
             r.Fail("the replay claims a run of frames of " + std::to_string(v) + " (at most " +
@@ -491,25 +540,33 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
             return std::nullopt;
         }
         run.frames = static_cast<std::uint32_t>(v);
+        lastFrames = run.frames;
         frames += v;
         if (frames > Replay::kMaxFrames) {
             r.Fail("the replay claims more than " + std::to_string(Replay::kMaxFrames) + " frames");
             return std::nullopt;
         }
-        std::uint64_t raw = 0;
-        if (!r.Bits(raw, 1, "a frame step"))
+        std::uint64_t coarse = 0;
+        if (!r.Bits(coarse, 1, "a frame step") ||
+            !r.ExpGolomb(v, coarse != 0 ? kCoarseOrder : kFineOrder, "a frame step"))
             return std::nullopt;
-        if (raw == 0) {
-            if (!r.ExpGolomb(v, kTickOrder, "a frame step"))
+        if (coarse != 0 || v != 0) {
+            // Far past any step: the sum below cannot overflow.
+            if (v > (std::uint64_t{1} << 40)) {
+                r.Fail("the replay is damaged: a frame step changes by too large a number");
                 return std::nullopt;
-            ticks += UnZigZag(v);
-            if (ticks < 0 || ticks > static_cast<std::int64_t>(Replay::kMaxStepSeconds * kTicksPerSecond)) {
-                r.Fail("the replay steps a frame by " + std::to_string(ticks) +
-                       " ticks of 1/960 s (0 to 320 allowed)");
+            }
+            ticks += coarse != 0 ? UnZigZag(v) * kCoarseTicks : UnZigZag(v);
+            const auto most = static_cast<std::int64_t>(Replay::kMaxStepSeconds * kTicksPerSecond);
+            if (ticks < 0 || ticks > most) {
+                r.Fail("the replay steps a frame by " + std::to_string(ticks) + " ticks of 1/" +
+                       std::to_string(static_cast<int>(kTicksPerSecond)) + " s (0 to " +
+                       std::to_string(most) + " allowed)");
                 return std::nullopt;
             }
             run.step = static_cast<float>(static_cast<double>(ticks) / kTicksPerSecond);
         } else {
+            std::uint64_t raw = 0;
             if (!r.Bits(raw, 32, "a frame step"))
                 return std::nullopt;
             run.step = BitsFloat(static_cast<std::uint32_t>(raw));
@@ -520,21 +577,27 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
         }
         replay.steps.push_back(run);
     }
-    if (!r.EndBits()) {
-        r.Fail("the replay is damaged: stray bits follow its frame steps");
+
+    if (!r.ExpGolomb(v, kEventCountOrder, "a number of input events"))
+        return std::nullopt;
+    if (v > Replay::kMaxEvents) {
+        r.Fail("the replay claims a number of input events of " + std::to_string(v) + " (at most " +
+               std::to_string(Replay::kMaxEvents) + ")");
         return std::nullopt;
     }
-
-    if (!r.Bounded(v, Replay::kMaxEvents, "a number of input events"))
-        return std::nullopt;
     const std::uint64_t count = v;
-    replay.events.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, r.Remaining())));
+    // Every event takes two bits at least.
+    replay.events.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, r.RemainingBits() / 2)));
     std::uint64_t frame = 0;
     bool down = false;
+    GapContext context;
     for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint64_t flag = 0;
-        std::uint64_t gap = 0;
-        if (!r.Bits(flag, 1, "an input event") || !r.ExpGolomb(gap, kGapOrder, "an input event"))
+        std::uint64_t code = 0;
+        if (!r.ExpGolomb(code, context.Order(down), "an input event"))
+            return std::nullopt;
+        ReplayEvent e;
+        std::uint64_t gap = code - 1;
+        if (code == 0 && !r.ExpGolomb(gap, kOtherGapOrder, "an input event"))
             return std::nullopt;
         frame += gap;
         if (frame >= frames) {
@@ -542,10 +605,10 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
                    ", after the replay's last frame (" + std::to_string(frames) + " frames)");
             return std::nullopt;
         }
-        ReplayEvent e;
         e.frame = static_cast<std::uint32_t>(frame);
-        if (flag == 0) {
+        if (code != 0) {
             e.kind = down ? ReplayEvent::Kind::FingerUp : ReplayEvent::Kind::FingerDown;
+            context.Saw(down, code);
         } else {
             std::uint64_t kind = 0;
             if (!r.Bits(kind, kKindBits, "an input event"))
@@ -556,6 +619,14 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
                 return std::nullopt;
             }
             e.kind = static_cast<ReplayEvent::Kind>(kind);
+            // A finger event that a gap alone would have said is written only that way: one
+            // replay, one encoding.
+            if ((e.kind == ReplayEvent::Kind::FingerDown && !down) ||
+                (e.kind == ReplayEvent::Kind::FingerUp && down)) {
+                r.Fail("the replay is damaged: input event " + std::to_string(i + 1) +
+                       " is a finger event written the long way");
+                return std::nullopt;
+            }
             if (e.kind != ReplayEvent::Kind::FingerDown && e.kind != ReplayEvent::Kind::FingerUp &&
                 !r.Name(e.name, static_cast<std::size_t>(i)))
                 return std::nullopt;

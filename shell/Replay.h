@@ -6,9 +6,10 @@
 // turn, the fixed steps' phase and the zone's colours start again), so a replay needs nothing of the
 // games before it, and its size follows its own game's length.
 //
-// The encoded form is small and versioned: a format byte, the content's fingerprint, varints with
-// frames delta-coded, and a checksum at the end; as a link it is base64url after "#replay=". A
-// replay is outside input: Decode checks every limit and says plainly what is wrong.
+// The encoded form is small and versioned: a format byte, the content's fingerprint, the rest packed
+// in bits (Exp-Golomb codes, the events as gaps in frames), and a checksum at the end; as a link it is
+// base64url after "#replay=". A replay is outside input: Decode checks every limit and says plainly what is
+// wrong.
 
 #include <cstdint>
 #include <optional>
@@ -44,7 +45,7 @@ struct ReplayStepRun {
 
 struct Replay {
     // The encoding's format.
-    static constexpr std::uint8_t kVersion = 2;
+    static constexpr std::uint8_t kVersion = 3;
     // What the recorded input makes of a game: raised by every change that would play a recorded game
     // differently (the game's rules, its tuning, the order of its random draws), so that an old
     // replay is refused by name instead of playing to another score.

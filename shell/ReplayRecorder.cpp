@@ -43,7 +43,7 @@ bool ReplayRecorder::Grow(std::size_t bytes) {
 void ReplayRecorder::Add(ReplayEvent::Kind kind, std::string_view name) {
     const std::uint32_t last = replay_.events.empty() ? 0 : replay_.events.back().frame;
     // The name at its longest, spelt out.
-    if (!full_ && (!Grow(VarintBytes(static_cast<std::uint64_t>(frames_ - last) << 2) + 2 + name.size()) ||
+    if (!full_ && (!Grow(VarintBytes(static_cast<std::uint64_t>(frames_ - last) << 2) + 3 + name.size()) ||
                    replay_.events.size() >= Replay::kMaxEvents))
         full_ = true;
     // A game past the limits is not kept, but a game may start in this very frame: its input is kept
@@ -113,7 +113,7 @@ void ReplayRecorder::StartGame(std::uint64_t gameSeed, std::uint32_t game, std::
     frameBegin_ = 0;
     for (ReplayEvent& e : events) {
         e.frame = 0;
-        Grow(VarintBytes(0) + 2 + e.name.size());
+        Grow(VarintBytes(0) + 3 + e.name.size());
     }
 }
 

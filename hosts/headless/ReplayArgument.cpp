@@ -1,44 +1,89 @@
 #include "hosts/headless/ReplayArgument.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
-#include <iterator>
+
+#include "platform/SafeFile.h"
 
 #include "shell/DailyTower.h"
 
 namespace tumbler {
 
+namespace {
+
+// A replay saved as a link is base64 text with some white space round it: four times the bytes at
+// most.
+constexpr std::size_t kMaxFileBytes = 4 * Replay::kMaxBytes;
+
+// The file's bytes through the same bounded open as the other data files (a link the user named is
+// followed): a FIFO, a device or a folder is refused before it is read, and so is a file that is, or
+// grows while it is read, past the limit.
+bool ReadReplayFile(const std::string& path, std::string& bytes, std::string& error) {
+    auto fail = [&](const std::string& why) {
+        error = "cannot read the replay file \"" + path + "\": " + why;
+        bytes.clear();
+        return false;
+    };
+    std::string why;
+    const int fd = OpenRegularFile(path, O_RDONLY, why, 0, FollowLinks::Yes);
+    if (fd < 0)
+        return fail(why);
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(kMaxFileBytes) + " bytes, the limit for a replay file";
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return fail(tooLarge);
+    }
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(std::strerror(err));
+        }
+        if (n == 0)
+            break;
+        if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+            ::close(fd);
+            return fail(tooLarge);
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
 std::optional<Replay> LoadReplayArgument(const std::string& argument, std::string& error) {
     ReplayDecodeError decodeError;
     if (argument == "-")
         return LoadReplayStream(std::cin, error);
-    std::error_code ec;
-    // A link is never a file name the game would look for; a long one is not even a legal one.
-    const bool isFile = argument.size() < 4096 && std::filesystem::is_regular_file(argument, ec);
-    if (isFile) {
-        if (std::filesystem::file_size(argument, ec) > 4 * Replay::kMaxBytes) {
-            error = "the replay file \"" + argument + "\" is too large to be a replay";
+    // An address has its scheme or its fragment's key; no link's payload has a slash or a dot, nor is
+    // one a file name the game would look for; anything else names a file.
+    const bool address =
+        argument.find("://") != std::string::npos || argument.find("replay=") != std::string::npos;
+    struct stat st {};
+    const bool named = argument.size() < 4096 && ::stat(argument.c_str(), &st) == 0;
+    if (!address && (named || argument.find_first_of("/.") != std::string::npos)) {
+        std::string bytes;
+        if (!ReadReplayFile(argument, bytes, error))
             return std::nullopt;
-        }
-        std::ifstream in(argument, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in && !in.eof()) {
-            error = "cannot read the replay file \"" + argument + "\"";
-            return std::nullopt;
-        }
         auto replay = ReplayCodec::FromFileBytes(bytes, decodeError);
         if (!replay)
             error = "the replay file \"" + argument + "\": " + decodeError.message;
         return replay;
-    }
-    // No link's payload has a slash or a dot; an address has its scheme.
-    const bool looksLikePath = argument.find("://") == std::string::npos &&
-                               argument.find("replay=") == std::string::npos &&
-                               argument.find_first_of("/.") != std::string::npos;
-    if (looksLikePath) {
-        error = "cannot read the replay file \"" + argument + "\"";
-        return std::nullopt;
     }
     auto replay = ReplayCodec::FromLink(argument, decodeError);
     if (!replay)

@@ -1,7 +1,8 @@
 #pragma once
-// `--replay LINK-OR-FILE`: a path that names a file is read (an encoded replay or a saved link),
-// "-" reads the standard input (a board server's worker hands it the replay so), anything else is
-// taken as a link. The error says which it was and what is wrong with it.
+// `--replay LINK-OR-FILE`: a path that names a file is read (an encoded replay or a saved link) through
+// the bounded open of the data files, following a link: a regular file of at most 256 KiB; "-" reads
+// the standard input (a board server's worker hands it the replay so), within the same limit;
+// anything else is taken as a link. The error says which it was and what is wrong with it.
 
 #include <iosfwd>
 #include <optional>

@@ -1,6 +1,6 @@
 // A replay holds one game: in a long run each game's replay is as long as that game, plays back in a
-// fresh world to its points, survives a frame of an hour, and a window's jittering frames cost it at
-// most two bytes a second; the decorations' draws never reach play.
+// fresh world to its points, survives a frame of an hour, and a window's jittering play costs it under
+// two bytes a second past its header; the decorations' draws never reach play.
 
 #include <gtest/gtest.h>
 
@@ -143,9 +143,10 @@ TEST(OneGameReplay, DecorationsDrawingMoreOrFewerNumbersLeavePlayAsItWas) {
     EXPECT_EQ(trace(11), plain);
 }
 
-// The steps of a jittering window cost about a byte a second past a few bytes for the game's first
-// step; the autoplayer's presses cost what they cost at a fixed step (some 1.2 to 1.6 bytes a second).
-TEST(OneGameReplay, AWindowsJitteringFramesCostAboutAByteASecondOfPlay) {
+// A jittering window's play costs under 2 bytes a second past the header that every replay has (17
+// bytes): its steps change once a minute or so, and the presses cost what they cost at a fixed step;
+// a short game of quick taps costs more a second, within 3.
+TEST(OneGameReplay, AWindowsJitteringPlayCostsUnderTwoBytesASecondPastTheHeader) {
     // A window without vsync: frames of 4 to 30 ms, and a stall of a fifth of a second now and then.
     StepQuantizer quantizer;
     std::uint64_t lcg = 12345;
@@ -155,7 +156,9 @@ TEST(OneGameReplay, AWindowsJitteringFramesCostAboutAByteASecondOfPlay) {
         const double real = f % 997 == 500 ? 0.2 : 0.004 + 0.026 * jitter;
         return quantizer.Next(static_cast<float>(real));
     });
-    ASSERT_GE(kept.size(), 3u);
+    ASSERT_GE(kept.size(), 10u);
+    double allSeconds = 0.0;
+    std::size_t allBytes = 0;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const Replay& r = kept[i].replay;
         double seconds = 0.0;
@@ -172,12 +175,24 @@ TEST(OneGameReplay, AWindowsJitteringFramesCostAboutAByteASecondOfPlay) {
         const std::size_t bytes = ReplayCodec::Encode(r).size() - header;
         std::printf("game %zu: %zu bytes past the header (%zu of steps) for %.1f s\n", i + 1, bytes, steps,
                     seconds);
-        EXPECT_LE(static_cast<double>(steps), 4.0 + 1.0 * seconds) << "game " << i + 1;
+        const std::string what = "game " + std::to_string(i + 1);
+        EXPECT_LE(header, 18u) << what;
+        // The steps of the window's first half minute follow its pace as they learn it; later ones
+        // hold it.
+        if (i > 0 && kept[i - 1].runFrames >= 60 * 30) {
+            EXPECT_LE(static_cast<double>(steps), 4.0 + 0.5 * seconds)
+                << what << ": " << r.steps.size() << " runs";
+        }
         EXPECT_LE(static_cast<double>(bytes), 4.0 + 3.0 * seconds)
-            << "game " << i + 1 << ": " << bytes << " bytes for " << seconds << " s, " << r.steps.size()
-            << " runs, " << r.events.size() << " events";
-        EXPECT_EQ(PlayBack(r), r.points) << "game " << i + 1;
+            << what << ": " << bytes << " bytes for " << seconds << " s, " << r.steps.size() << " runs, "
+            << r.events.size() << " events";
+        EXPECT_EQ(PlayBack(r), r.points) << what;
+        allSeconds += seconds;
+        allBytes += bytes;
     }
+    std::printf("%zu games, %.0f s: %.2f bytes a second past the header\n", kept.size(), allSeconds,
+                static_cast<double>(allBytes) / allSeconds);
+    EXPECT_LE(static_cast<double>(allBytes), 2.0 * allSeconds);
 }
 
 }  // namespace

@@ -367,6 +367,42 @@ std::vector<BadInput> Cases() {
          },
          2,
          {"/script.txt\": it is larger than 1048576 bytes, the limit for an input script"}},
+        // A replay file is read through the same bounded open: nothing that would block or never end
+        // (the replay decides the run's length: no --frames).
+        {"a replay file that is a FIFO",
+         [](const Layout& r) {
+             Valid(r);
+             EXPECT_EQ(::mkfifo(r.script.c_str(), 0644), 0);
+             return std::vector<std::string>{"--headless", "--data-dir", r.data, "--replay", r.script};
+         },
+         2,
+         {"cannot read the replay file \"", "/script.txt\": it is not a regular file (a FIFO)"},
+         "",
+         {},
+         false},
+        {"a replay file that never ends (/dev/zero)",
+         [](const Layout& r) {
+             Valid(r);
+             return std::vector<std::string>{"--headless", "--data-dir", r.data, "--replay", "/dev/zero"};
+         },
+         2,
+         {"cannot read the replay file \"/dev/zero\": it is not a regular file (a device)"},
+         "",
+         {BoundedAllocations()},
+         false},
+        {"a replay file of 300 KB, through a symbolic link",
+         [](const Layout& r) {
+             Valid(r);
+             test::WriteBytes(r.script, std::string(300'000, 'A'));
+             fs::create_symlink(r.script, r.root + "/big.replay");
+             return std::vector<std::string>{"--headless", "--data-dir", r.data, "--replay",
+                                             r.root + "/big.replay"};
+         },
+         2,
+         {"/big.replay\": it is larger than 262144 bytes, the limit for a replay file"},
+         "",
+         {},
+         false},
         {"an empty name for the data folder",
          [](const Layout& r) {
              Valid(r);

@@ -83,59 +83,53 @@ std::string Cat(std::initializer_list<std::string> parts) {
         out += p;
     return out;
 }
-// A press (other flag, no gap, kind 2) with a name spelt out that claims length bytes.
+std::string ZigZagged(std::int64_t v) {
+    return ExpGolomb((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63), 6);
+}
+// The first event's code is of order 3; anything but a finger event is a 0 first, then its gap.
+std::string OtherEvent(std::uint64_t gap, const std::string& kind) {
+    return Cat({ExpGolomb(0, 3), ExpGolomb(gap, 4), kind});
+}
+// A press (no gap, kind 2) with a name spelt out that claims length bytes.
 std::string PressNamed(std::size_t length, const std::string& name) {
-    return Cat({"1", ExpGolomb(0, 4), "010", ExpGolomb(17 + length, 2), Text(name)});
+    return Cat({OtherEvent(0, "010"), ExpGolomb(17 + length, 2), Text(name)});
 }
 
-// Bytes as the format lays them out, for replays the encoder would never write.
+// Replays as the format lays them out, for ones the encoder would never write: the version byte,
+// the fingerprint, the bits, the checksum.
 struct Bytes {
-    std::string b;
-    Bytes& U8(std::uint8_t v) {
-        b.push_back(static_cast<char>(v));
+    std::uint8_t version = Replay::kVersion;
+    std::string bits;
+    Bytes& Bits(const std::string& more) {
+        bits += more;
         return *this;
     }
-    Bytes& U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<std::uint8_t>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& Var(std::uint64_t v) {
-        while (v >= 0x80) {
-            U8(static_cast<std::uint8_t>((v & 0x7F) | 0x80));
-            v >>= 7;
-        }
-        return U8(static_cast<std::uint8_t>(v));
-    }
-    Bytes& Raw(const std::string& s) {
-        b += s;
-        return *this;
-    }
-    // The events' bits, "0" and "1", padded with zeros to the byte.
-    Bytes& Bits(std::string bits) {
-        while (bits.size() % 8 != 0)
-            bits.push_back('0');
-        for (std::size_t i = 0; i < bits.size(); i += 8)
-            U8(static_cast<std::uint8_t>(std::stoi(bits.substr(i, 8), nullptr, 2)));
-        return *this;
-    }
-    // Format 2, a fingerprint, the simulation's version, seed 1, game 1, 10 points, nothing held.
-    static Bytes Header(std::uint8_t version = 2) {
+    // The simulation's version, seed 1, game 1, 10 points, nothing held.
+    static Bytes Header(std::uint64_t simulation = Replay::kSimulationVersion) {
         Bytes x;
-        x.U8(version).U32(7).Var(Replay::kSimulationVersion).Var(1).Var(1).Var(20).Var(0);
-        return x;
+        return x.Bits(Cat(
+            {ExpGolomb(simulation, 0), "0", Binary(1, 32), ExpGolomb(1, 2), ZigZagged(10), ExpGolomb(0, 0)}));
     }
-    // One run of frames at 1/60 s.
-    // One run of frames at 1/60 s: 16 ticks of the grid.
+    // One run of frames at 1/60 s: no change from the first step's 128 ticks of 1/7680 s.
     Bytes& Steps(std::uint64_t frames) {
-        return Var(1).Bits(Cat({ExpGolomb(frames, 1), "0", ExpGolomb(32, 1)}));
+        return Bits(Cat({ExpGolomb(1, 1), ExpGolomb(frames, 8), "1", ExpGolomb(0, 1)}));
     }
     // One run of frames at a step off the grid, written whole.
     Bytes& RawStep(std::uint64_t frames, float step) {
-        return Var(1).Bits(Cat({ExpGolomb(frames, 1), "1", Binary(FloatBits(step), 32)}));
+        return Bits(
+            Cat({ExpGolomb(1, 1), ExpGolomb(frames, 8), "0", ExpGolomb(0, 2), Binary(FloatBits(step), 32)}));
     }
-    std::string Sealed() const {
-        std::string s = b;
+    Bytes& Events(std::uint64_t count) { return Bits(ExpGolomb(count, 3)); }
+    std::string Sealed(const std::string& tail = "") const {
+        std::string s(1, static_cast<char>(version));
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<char>(7 >> (8 * i)));
+        std::string padded = bits;
+        while (padded.size() % 8 != 0)
+            padded.push_back('0');
+        for (std::size_t i = 0; i < padded.size(); i += 8)
+            s.push_back(static_cast<char>(std::stoi(padded.substr(i, 8), nullptr, 2)));
+        s += tail;
         const std::uint32_t h = Fnv1a32(s);
         for (int i = 0; i < 4; ++i)
             s.push_back(static_cast<char>(h >> (8 * i)));
@@ -184,8 +178,8 @@ TEST(ReplayCodec, AFixedStepIsStoredOnceAndATwoMinuteGamesLinkStaysUnder300Chara
     ASSERT_TRUE(back) << error.message;
     EXPECT_EQ(*back, game);
 
-    // Two minutes of a display whose every frame differs by a tick or two from the one before, on
-    // the hosts' grid of 1/960 s: under a byte a frame.
+    // Two minutes of a display whose every frame differs by a 1/960 s or two from the one before:
+    // under a byte a frame.
     Replay jitter = game;
     jitter.steps.clear();
     for (int i = 0; i < 120 * 60; ++i)
@@ -230,12 +224,17 @@ std::vector<Refusal> Refusals() {
     std::string flipped = good;
     flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
     std::string otherVersion = good;
-    otherVersion[0] = 3;
-    const std::string resealed = Bytes().Raw(otherVersion.substr(0, otherVersion.size() - 4)).Sealed();
+    otherVersion[0] = 4;
+    std::string resealed = otherVersion.substr(0, otherVersion.size() - 4);
+    const std::uint32_t h = Fnv1a32(resealed);
+    for (int i = 0; i < 4; ++i)
+        resealed.push_back(static_cast<char>(h >> (8 * i)));
     const std::string name65(65, 'x');
     // The link cut where the text is 4k + 1 characters long: six bits left over, no byte.
     const std::size_t payload = link.find("#replay=") + 8;
     const std::string cutToFourKPlusOne = link.substr(0, payload + (link.size() - payload - 2) / 4 * 4 + 1);
+    auto header = [](std::string bits) { return Bytes().Bits(bits).Sealed(); };
+    const std::string seed1 = Cat({"0", Binary(1, 32)});
     return {
         {"nothing", "", false, "the replay is empty"},
         {"an empty link", "https://example.org/tumbler/#replay=", true, "the replay link is empty"},
@@ -248,89 +247,82 @@ std::vector<Refusal> Refusals() {
         {"a character no link has", link.substr(0, 60) + "*" + link.substr(60), true,
          "a character that does not belong in it ('*' at position"},
         {"another version, whole", resealed, false,
-         "made by another version of the game (replay format 3; this game plays format 2)"},
+         "made by another version of the game (replay format 4; this game plays format 3)"},
         {"another version, or damage", otherVersion, false, "not a replay of this game, or it is damaged"},
         {"too many bytes", std::string(Replay::kMaxBytes + 1, '\1'), false,
          "too long (65537 bytes; at most 65536)"},
         {"too long a link", std::string(100000, 'A'), true, "the replay link is too long"},
-        {"another simulation",
-         Bytes()
-             .U8(2)
-             .U32(7)
-             .Var(Replay::kSimulationVersion - 1)
-             .Var(1)
-             .Var(1)
-             .Var(20)
-             .Var(0)
-             .Steps(10)
-             .Sealed(),
+        {"another simulation", Bytes::Header(Replay::kSimulationVersion - 1).Steps(10).Events(0).Sealed(),
          false, "made by another version of the game's simulation (version 1; this game plays version 2)"},
-        {"start flags of a later version", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(20).Var(2).Sealed(),
-         false, "start state has flags this game does not know (2)"},
-        {"game 0", Bytes().U8(2).U32(7).Var(2).Var(1).Var(0).Sealed(), false, "game 0"},
-        {"a game past the limit", Bytes().U8(2).U32(7).Var(2).Var(1).Var(2'000'000).Sealed(), false,
+        {"start flags of a later version",
+         header(Cat({ExpGolomb(2, 0), seed1, ExpGolomb(1, 2), ZigZagged(10), ExpGolomb(2, 0)})), false,
+         "start state has flags this game does not know (2)"},
+        {"game 0", header(Cat({ExpGolomb(2, 0), seed1, ExpGolomb(0, 2)})), false, "game 0"},
+        {"a game past the limit", header(Cat({ExpGolomb(2, 0), seed1, ExpGolomb(2'000'000, 2)})), false,
          "a game number of 2000000 (at most 1000000)"},
-        {"negative points", Bytes().U8(2).U32(7).Var(2).Var(1).Var(1).Var(3).Sealed(), false,
+        {"negative points", header(Cat({ExpGolomb(2, 0), seed1, ExpGolomb(1, 2), ZigZagged(-2)})), false,
          "claims -2 points"},
-        {"a seed of 11 bytes", Bytes().U8(2).U32(7).Var(2).Raw(std::string(10, '\xFF')).Var(1).Sealed(),
-         false, "too large a number"},
+        {"a seed's high half marked but zero",
+         header(Cat({ExpGolomb(2, 0), "1", Binary(1, 32), Binary(0, 32)})), false,
+         "its seed's high half is zero"},
+        {"a number of 41 zeros", header(Cat({ExpGolomb(2, 0), seed1, std::string(41, '0'), "1"})), false,
+         "too large a number"},
         {"four billion frames", Bytes::Header().Steps(4'000'000'000ull).Sealed(), false,
          "a run of frames of 4000000000 (at most 4000000)"},
         {"frames adding up past the limit",
          Bytes::Header()
-             .Var(2)
-             .Bits(Cat({ExpGolomb(3'000'000, 1), "0", ExpGolomb(32, 1), ExpGolomb(3'000'000, 1), "0",
-                        ExpGolomb(0, 1)}))
+             .Bits(Cat({ExpGolomb(2, 1), ExpGolomb(3'000'000, 8), "1", ExpGolomb(0, 1),
+                        ExpGolomb(3'000'000, 20), "1", ExpGolomb(0, 1)}))
              .Sealed(),
          false, "more than 4000000 frames"},
         {"a step that is not a number",
-         Bytes::Header().RawStep(10, std::numeric_limits<float>::quiet_NaN()).Var(0).Sealed(), false,
+         Bytes::Header().RawStep(10, std::numeric_limits<float>::quiet_NaN()).Events(0).Sealed(), false,
          "steps a frame by"},
-        {"a step of two hours", Bytes::Header().RawStep(10, 7200.5f).Var(0).Sealed(), false,
+        {"a step of two hours", Bytes::Header().RawStep(10, 7200.5f).Events(0).Sealed(), false,
          "steps a frame by 7200.500000 s (0 to 1/3 s allowed)"},
-        {"a step over the longest frame", Bytes::Header().RawStep(10, 0.5f).Var(0).Sealed(), false,
+        {"a step over the longest frame", Bytes::Header().RawStep(10, 0.5f).Events(0).Sealed(), false,
          "steps a frame by 0.500000 s (0 to 1/3 s allowed)"},
         {"a grid step of two hours",
          Bytes::Header()
-             .Var(1)
-             .Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(2 * 7200 * 960, 1)}))
-             .Var(0)
+             .Bits(Cat({ExpGolomb(1, 1), ExpGolomb(10, 8), "1", ExpGolomb(2 * 7200 * 960 * 2, 1)}))
+             .Events(0)
              .Sealed(),
-         false, "steps a frame by 6912000 ticks of 1/960 s"},
+         false, "steps a frame by 110592128 ticks of 1/7680 s (0 to 2560 allowed)"},
         {"a grid step below zero",
-         Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(1, 1)})).Var(0).Sealed(), false,
-         "steps a frame by -1 ticks"},
-        {"a negative step", Bytes::Header().RawStep(10, -0.5f).Var(0).Sealed(), false, "steps a frame by"},
-        {"stray bits after the steps",
-         Bytes::Header().Var(1).Bits(Cat({ExpGolomb(10, 1), "0", ExpGolomb(32, 1), "1"})).Var(0).Sealed(),
-         false, "stray bits follow its frame steps"},
-        {"a million events", Bytes::Header().Steps(10).Var(1'000'000).Sealed(), false,
+         Bytes::Header()
+             .Bits(Cat({ExpGolomb(1, 1), ExpGolomb(10, 8), "0", ExpGolomb(2 * 129 - 1, 2)}))
+             .Events(0)
+             .Sealed(),
+         false, "steps a frame by -1 ticks"},
+        {"a negative step", Bytes::Header().RawStep(10, -0.5f).Events(0).Sealed(), false, "steps a frame by"},
+        {"a million events", Bytes::Header().Steps(10).Events(1'000'000).Sealed(), false,
          "a number of input events of 1000000 (at most 100000)"},
-        {"more events than bytes", Bytes::Header().Steps(10).Var(50'000).Sealed(), false,
+        {"more events than bytes", Bytes::Header().Steps(10).Events(50'000).Sealed(), false,
          "ends inside an input event"},
-        {"an event after the last frame",
-         Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(10, 4)})).Sealed(), false,
-         "input event 1 comes at frame 10, after the replay's last frame (10 frames)"},
-        {"an unknown kind",
-         Bytes::Header().Steps(10).Var(1).Bits(Cat({"1", ExpGolomb(0, 4), "111"})).Sealed(), false,
+        {"an event after the last frame", Bytes::Header().Steps(10).Events(1).Bits(ExpGolomb(11, 3)).Sealed(),
+         false, "input event 1 comes at frame 10, after the replay's last frame (10 frames)"},
+        {"an unknown kind", Bytes::Header().Steps(10).Events(1).Bits(OtherEvent(0, "111")).Sealed(), false,
          "input event 1 is of an unknown kind (7)"},
-        {"an overlong name", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(65, name65)).Sealed(), false,
+        {"a finger event written the long way",
+         Bytes::Header().Steps(10).Events(1).Bits(OtherEvent(0, "000")).Sealed(), false,
+         "input event 1 is a finger event written the long way"},
+        {"an overlong name", Bytes::Header().Steps(10).Events(1).Bits(PressNamed(65, name65)).Sealed(), false,
          "a control or key of 65 bytes (event 1)"},
-        {"an empty name", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(0, "")).Sealed(), false,
+        {"an empty name", Bytes::Header().Steps(10).Events(1).Bits(PressNamed(0, "")).Sealed(), false,
          "a control or key of 0 bytes (event 1)"},
         {"a name with a control character",
-         Bytes::Header().Steps(10).Var(1).Bits(PressNamed(2, "a\n")).Sealed(), false,
+         Bytes::Header().Steps(10).Events(1).Bits(PressNamed(2, "a\n")).Sealed(), false,
          "not printable (event 1)"},
-        {"a name cut short", Bytes::Header().Steps(10).Var(1).Bits(PressNamed(30, "abc")).Sealed(), false,
+        {"a name cut short", Bytes::Header().Steps(10).Events(1).Bits(PressNamed(30, "abc")).Sealed(), false,
          "ends inside a name"},
         {"a gap of 41 zeros",
-         Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", std::string(41, '0'), "1"})).Sealed(), false,
+         Bytes::Header().Steps(10).Events(1).Bits(Cat({std::string(41, '0'), "1"})).Sealed(), false,
          "too large a number"},
         {"stray bits after the last event",
-         Bytes::Header().Steps(10).Var(1).Bits(Cat({"0", ExpGolomb(0, 4), "111"})).Sealed(), false,
+         Bytes::Header().Steps(10).Events(1).Bits(Cat({ExpGolomb(1, 3), "111"})).Sealed(), false,
          "stray bits follow its last event"},
-        {"bytes after the last event", Bytes::Header().Steps(10).Var(0).U8(0).Sealed(), false,
-         "bytes follow its last event"},
+        {"bytes after the last event", Bytes::Header().Steps(10).Events(0).Sealed(std::string(1, '\0')),
+         false, "bytes follow its last event"},
     };
 }
 
