@@ -33,7 +33,6 @@ constexpr std::array<std::string_view, 17> kKnownNames{
     "Space",
     "Escape",
     "ButtonShareReplay",
-    "ButtonDaily",
 };
 
 // Everything past the fingerprint is one stream of bits, most of it Exp-Golomb codes of order k (a
@@ -505,7 +504,7 @@ std::optional<Replay> ReplayCodec::Decode(std::string_view bytes, ReplayDecodeEr
         if (!r.ExpGolomb(v, kDayOrder, "a daily game's day"))
             return std::nullopt;
         if (v > static_cast<std::uint64_t>(DailyTower::kLastDay)) {
-            r.Fail("the replay claims a daily game of day " + std::to_string(v) + " (at most " +
+            r.Fail("the replay claims a daily game's day of " + std::to_string(v) + " (at most " +
                    std::to_string(DailyTower::kLastDay) + ")");
             return std::nullopt;
         }
