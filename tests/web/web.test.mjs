@@ -325,13 +325,18 @@ test('every clip plays on the page: the music from the first touch, the fever lo
     const loop = await sound(page, FEVER_LOOP);
     assert.ok(loop.al.exists && loop.al.hasClip && loop.al.playing && loop.al.looping,
               `the fever loop plays in OpenAL while the fever lasts: ${JSON.stringify(loop)}`);
-    const music = await sound(page, MUSIC);
-    assert.ok(music.al.exists && music.al.hasClip && music.al.playing, `the game's music plays: ${JSON.stringify(music)}`);
     // Heard, not only started: the loop's place in its clip moves on with the audio context's clock.
     await page.waitForTimeout(400);
     const later = await sound(page, FEVER_LOOP);
     assert.ok(later.al.playing && later.al.offset !== loop.al.offset,
               `the loop moves on: ${loop.al.offset} s, then ${later.al.offset} s`);
+    // The music, the longest clip, may still be read when a fever comes soon after the first touch.
+    await page.waitForFunction((n) => {
+      const music = window.tumblerDebug.audio().sources.find((s) => s.node === n);
+      return music && music.al && music.al.hasClip;
+    }, MUSIC, WAIT);
+    const music = await sound(page, MUSIC);
+    assert.ok(music.al.exists && music.al.hasClip && music.al.playing, `the game's music plays: ${JSON.stringify(music)}`);
     await page.mouse.up();
     // When the fever ends the loop stops in OpenAL too.
     await page.waitForFunction((n) => {
