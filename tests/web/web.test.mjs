@@ -811,9 +811,6 @@ test('two tabs playing at once both keep what they earned: the best game of eith
     errors.push(watch(page, last));
     await page.goto(server.url);
     const s = await waitForGame(page, 's.levelReady');
-    assert.equal(s.topScore, best, `the top score is the best game of either tab: ${JSON.stringify(games)}`);
-    assert.equal(s.muted, true, 'the first tab\'s sound switch survives');
-    assert.equal(s.haptics, false, 'the second tab\'s haptics switch survives');
     // Both tabs' games are kept, the recent ones numbered apart (the store keeps 20).
     const stored = await page.evaluate(() => new Promise((resolve, reject) => {
       const open = indexedDB.open('/data');
@@ -825,15 +822,19 @@ test('two tabs playing at once both keep what they earned: the best game of eith
       };
     }));
     const recent = stored.filter((k) => /^\/data\/replay-\d{6,}\.replay$/.test(k));
+    console.log(`figure: two tabs for ${TWO_TABS_SECONDS} s: ${games[0].length} + ${games[1].length} games ` +
+                `(best ${Math.max(...games[0])} and ${Math.max(...games[1])}), top score ${s.topScore}, ` +
+                `sound ${s.muted ? 'off' : 'on'}, haptics ${s.haptics ? 'on' : 'off'}, ${recent.length} recent replays; ` +
+                `${((Date.now() - started) / 1000).toFixed(1)} s in all`);
+    assert.equal(s.topScore, best, `the top score is the best game of either tab: ${JSON.stringify(games)}`);
+    assert.equal(s.muted, true, 'the first tab\'s sound switch survives');
+    assert.equal(s.haptics, false, 'the second tab\'s haptics switch survives');
     assert.equal(recent.length, Math.min(20, games.flat().length), `every ended game kept: ${stored}`);
     assert.ok(stored.includes('/data/replay-best.replay'), `the best game kept: ${stored}`);
     // Every file read back decodes: no store, in any tab, says otherwise.
     const warnings = [...lines[0], ...lines[1], ...last].filter(([type, text]) => type === 'warning' && !text.startsWith('[.WebGL'));
     assert.deepEqual(warnings, [], 'no store met a file it could not read');
     assert.deepEqual(errors.flat(), []);
-    console.log(`figure: two tabs for ${TWO_TABS_SECONDS} s: ${games[0].length} + ${games[1].length} games ` +
-                `(best ${Math.max(...games[0])} and ${Math.max(...games[1])}), top score ${s.topScore}, ` +
-                `${recent.length} recent replays; ${((Date.now() - started) / 1000).toFixed(1)} s in all`);
   } finally {
     await context.close();
     await server.close();
