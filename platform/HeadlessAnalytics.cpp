@@ -92,10 +92,35 @@ void HeadlessAnalytics::CustomEvent(std::string_view name, const AnalyticsParame
         return;
     }
     const std::string time = world_.Service<LocalClock>().Now().ToString();
-    if (Append(EventLine(name, time, parameters))) {
+    std::string line = EventLine(name, time, parameters);
+    // On the page the line waits for the host's sync, which appends it to the log as it is then.
+    if (world_.Service<Storage>().DeferWrite(this, [this] { AppendDeferred(); })) {
+        deferred_.push_back(std::move(line));
+        if (deferred_.size() > kMaxDeferredLines)
+            deferred_.erase(deferred_.begin());
+        return;
+    }
+    if (Append(line)) {
         ++eventCount_;
     } else {
         world_.Logger().Write("Analytics: event \"" + std::string(name) + "\" was not recorded");
+    }
+}
+
+HeadlessAnalytics::~HeadlessAnalytics() {
+    // Lines still waiting for a host's sync go with this log: the storage must not call it back.
+    if (world_.HasService<Storage>())
+        world_.Service<Storage>().Forget(this);
+}
+
+void HeadlessAnalytics::AppendDeferred() {
+    std::vector<std::string> due = std::move(deferred_);
+    deferred_.clear();
+    for (const std::string& line : due) {
+        if (Append(line))
+            ++eventCount_;
+        else
+            world_.Logger().Write("Analytics: an event was not recorded");
     }
 }
 

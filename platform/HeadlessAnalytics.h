@@ -8,10 +8,12 @@
 // byte, so that a line a crash cut short stays apart): an event costs its line whatever the log's
 // size. Past kRotateBytes the log becomes "analytics.jsonl.1" (replacing the
 // one before) and a new one starts, so the two together stay under twice that. A link or anything
-// but a regular file at the log's name is refused, never followed, written or waited on.
+// but a regular file at the log's name is refused, never followed, written or waited on. Where the
+// storage defers writes to its host's sync (the page), the lines wait for it and are appended then.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Analytics.h"
 
@@ -20,6 +22,7 @@ namespace tumbler {
 class HeadlessAnalytics : public Analytics {
 public:
     explicit HeadlessAnalytics(World& world) : Analytics(world), world_(world) {}
+    ~HeadlessAnalytics() override;
 
     void Initialise() override { ++initialiseCount_; }
     // An event without a name, or one that cannot be stored, is dropped with a log line.
@@ -36,12 +39,17 @@ public:
     static constexpr std::string_view kOldFileName = "analytics.jsonl.1";
     static constexpr long long kRotateBytes = 1 << 20;
 
+    // Lines that wait for a host's sync at most (the oldest go first): far more than a sync's wait.
+    static constexpr std::size_t kMaxDeferredLines = 256;
+
 private:
     bool Append(const std::string& line);
+    void AppendDeferred();
 
     World& world_;
     int initialiseCount_ = 0;
     int eventCount_ = 0;
+    std::vector<std::string> deferred_;
 };
 
 }  // namespace tumbler

@@ -146,6 +146,9 @@ void PreferenceStore::Save() {
     dirty_ = false;
     if (!HasUnsavedChanges() || storage_.DataFolder().empty())
         return;
+    // On the page the write waits for the host's sync, which runs it with the folder fresh.
+    if (storage_.DeferWrite(this, [this] { Save(); }))
+        return;
     const std::string path = storage_.PathOf(kFileName);
     storage_.Forget(this);  // this call is the retry
     // Read, merged and written under one hold of the folder's lock: no other copy's write lands in

@@ -239,6 +239,22 @@ void Storage::RetryPending() {
     retrying_ = false;
 }
 
+bool Storage::DeferWrite(const void* owner, std::function<void()> write) {
+    if (!DefersWrites())
+        return false;
+    RetryLater(owner, std::move(write));
+    deferHook_();
+    return true;
+}
+
+void Storage::RunDeferredWrites() {
+    if (runningDeferred_)
+        return;
+    runningDeferred_ = true;
+    RetryPending();
+    runningDeferred_ = false;
+}
+
 std::string Storage::PathOf(std::string_view name) const {
     // Without a folder there is no path: never fall back to the file system's root.
     if (folder_.empty())

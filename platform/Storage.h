@@ -103,6 +103,21 @@ public:
     // stays for the run.
     void ReportSaveProblem(std::string why);
 
+    // A folder that lives in memory over a store another copy writes as well (the page's IndexedDB,
+    // read into memory and written back whole at each sync) takes the stores' writes only while the
+    // host holds that store and has the folder fresh from it. With a hook set, a store hands its write
+    // in (DeferWrite) instead of writing, and the hook asks the host for a sync; the host runs every
+    // write handed in (RunDeferredWrites), each store reading the file, merging its own changes into
+    // it and writing it as it does on a disk. Without a hook (or with it taken away) writes happen at
+    // once.
+    void SetDeferHook(std::function<void()> wanted) { deferHook_ = std::move(wanted); }
+    bool DefersWrites() const { return deferHook_ != nullptr && !runningDeferred_; }
+    // True when the write was taken for later: the store writes nothing now. Kept as a retry is, the
+    // owner's newest.
+    bool DeferWrite(const void* owner, std::function<void()> write);
+    // Every write handed in (and every retry), each written now.
+    void RunDeferredWrites();
+
     // The web host syncs its persistent file system after every write.
     void SetAfterWriteHook(std::function<void(const std::string&)> hook) { afterWrite_ = std::move(hook); }
     // For a file of the folder written in place rather than replaced (the analytics log's appends).
@@ -135,6 +150,8 @@ private:
     int lockDepth_ = 0;
     bool unlockable_ = false;
     bool retrying_ = false;
+    bool runningDeferred_ = false;
+    std::function<void()> deferHook_;
     std::vector<std::pair<const void*, std::function<void()>>> retries_;
     std::set<std::string, std::less<>> protected_;
     std::string lasting_;  // for the whole run: another copy holds the folder, a file is protected

@@ -244,6 +244,13 @@ void EasySaveData::SaveInternal() {
         return;
     }
     Storage& files = Files();
+    if (files.DeferWrite(this, [this] {
+            if (unsaved_)
+                SaveInternal();
+        })) {
+        unsaved_ = true;
+        return;
+    }
     files.Forget(this);  // this call is the retry
     // Read, merged and written under one hold of the folder's lock: no other copy's write lands in
     // between.

@@ -111,7 +111,7 @@ private:
     // The cells as this copy last read or wrote them: what differs from them now is its own change.
     std::vector<IntCell> savedInts_;
     std::vector<StringCell> savedStrings_;
-    bool unsaved_ = false;                 // a write failed; its cells wait for the next one that works
+    bool unsaved_ = false;  // a write failed or waits for the host; its cells go with the next one
     EasySaveDataState* m_state = nullptr;  // this store's world's; the world outlives it
 };
 

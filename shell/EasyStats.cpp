@@ -209,6 +209,13 @@ void EasyStats::SaveInternal() {
         return;
     }
     Storage& files = Files();
+    if (files.DeferWrite(this, [this] {
+            if (unsaved_)
+                SaveInternal();
+        })) {
+        unsaved_ = true;
+        return;
+    }
     files.Forget(this);  // this call is the retry
     const Storage::Hold hold(files);
     std::vector<StatsList> lists = statLists;

@@ -69,7 +69,7 @@ private:
     // The lists as this copy last read or wrote them: what differs from them now is its own change,
     // applied over what another copy stored meanwhile.
     std::vector<StatsList> saved_;
-    bool unsaved_ = false;  // a write failed; its statistics wait for the next one that works
+    bool unsaved_ = false;  // a write failed or waits for the host; its statistics go with the next one
     InstanceSlot<EasyStats>* m_slot = nullptr;  // this store's world's; the world outlives it
 };
 

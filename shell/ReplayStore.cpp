@@ -105,7 +105,39 @@ bool ReplayStore::Keep(const Replay& replay) {
                    ")");
         return false;
     }
-    // Numbered and pruned under the folder's lock: another copy keeps its games in the same folder.
+    auto bestSoFar = [&] {
+        if (!unsavedBest_ || replay.points > unsavedBest_->second)
+            unsavedBest_.emplace(bytes, replay.points);
+    };
+    // On the page the files wait for the host's sync, which numbers them with the folder fresh.
+    if (storage_.DeferWrite(this, [this] { KeepDeferred(); })) {
+        bestSoFar();
+        deferred_.push_back(bytes);
+        // Beyond the recent count the oldest would be pruned as soon as written.
+        if (deferred_.size() > kRecentCount)
+            deferred_.erase(deferred_.begin());
+        return true;
+    }
+    const Storage::Hold hold(storage_);
+    bool kept = KeepRecent(bytes);
+    bestSoFar();
+    const bool thisGame = unsavedBest_->second == replay.points;
+    if (KeepBest() && thisGame)
+        kept = true;
+    return kept;
+}
+
+void ReplayStore::KeepDeferred() {
+    const Storage::Hold hold(storage_);
+    std::vector<std::string> due = std::move(deferred_);
+    deferred_.clear();
+    for (const std::string& bytes : due)
+        KeepRecent(bytes);
+    KeepBest();
+}
+
+// Numbered and pruned under the folder's lock: another copy keeps its games in the same folder.
+bool ReplayStore::KeepRecent(const std::string& bytes) {
     const Storage::Hold hold(storage_);
     std::vector<std::uint64_t> numbers = Numbers();
     const std::uint64_t next = std::max(lastNumber_, numbers.empty() ? 0 : numbers.back()) + 1;
@@ -123,11 +155,6 @@ bool ReplayStore::Keep(const Replay& replay) {
         for (std::size_t i = 0; i + kRecentCount < numbers.size(); ++i)
             storage_.Remove(storage_.PathOf(RecentName(numbers[i])));
     }
-    if (!unsavedBest_ || replay.points > unsavedBest_->second)
-        unsavedBest_.emplace(bytes, replay.points);
-    const bool thisGame = unsavedBest_->second == replay.points;
-    if (KeepBest() && thisGame)
-        kept = true;
     return kept;
 }
 

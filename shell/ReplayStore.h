@@ -37,7 +37,8 @@ public:
     // Reads what the folder already holds: the highest number in use and the best game's points.
     void Open();
     // Keeps the replay as the newest one, drops the oldest beyond kRecentCount, and replaces the best
-    // when it scores more (a tie keeps the earlier). False when nothing could be written.
+    // when it scores more (a tie keeps the earlier). False when nothing could be written; true too
+    // when the storage took the writes for its host's next sync.
     bool Keep(const Replay& replay);
 
     // Paths, newest first.
@@ -51,6 +52,10 @@ private:
     std::vector<std::uint64_t> Numbers() const;
     // The best game on disk: its points, or none for a missing file; damaged says it does not decode.
     std::optional<std::int32_t> ReadBest(bool& damaged, bool report);
+    // Writes the recent game's file; false when it could not be.
+    bool KeepRecent(const std::string& bytes);
+    // The games handed to the host's sync, and the best among them.
+    void KeepDeferred();
     // Writes unsavedBest_ unless the file holds a game as good; true when the file holds it now.
     bool KeepBest();
 
@@ -61,6 +66,8 @@ private:
     bool saidNumbersUsed_ = false;
     // A best game whose write failed: written with the next write that works, unless beaten.
     std::optional<std::pair<std::string, std::int32_t>> unsavedBest_;
+    // Recent games waiting for the host's sync (the page's), oldest first, at most kRecentCount.
+    std::vector<std::string> deferred_;
 };
 
 }  // namespace tumbler

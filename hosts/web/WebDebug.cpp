@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/TopScore.h"
 #include "hosts/common/OpenAlDevice.h"
 #include "hosts/headless/GameProbe.h"
 #include "hosts/web/WebHost.h"
@@ -22,8 +23,11 @@
 #include "platform/AudioDevice.h"
 #include "platform/AudioSource.h"
 #include "platform/JsonText.h"
+#include "platform/PreferenceStore.h"
 #include "platform/SceneNode.h"
+#include "platform/World.h"
 #include "platform/ui/UIRect.h"
+#include "shell/EasyHaptic.h"
 
 namespace tumbler {
 
@@ -81,6 +85,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tumbler_debug_state() {
     Add("heapTop", static_cast<double>(reinterpret_cast<std::uintptr_t>(sbrk(0))));
     Add("heapInUse", static_cast<double>(mallinfo().uordblks));
     Add("syncPending", tumbler_page_sync_pending() != 0);
+    // What the stores hold: the haptics switch and the top score as this page last read or wrote it.
+    const World::Scope current(session->GetWorld());  // the switch is read through its static form
+    Add("haptics", EasyHaptic::GetEnabled());
+    Add("topScore", static_cast<double>(session->GetWorld().Service<PreferenceStore>().GetInt(
+                        TopScore::TOPSCORE_PLAYERPREF, 0)));
     g_answer += '}';
     return g_answer.c_str();
 }

@@ -268,7 +268,14 @@ void WebHost::ReportStorageProblem(StorageProblem problem) {
     world_.Logger().Write(std::string("Storage: progress will not be kept on this device (") +
                           StorageReason(problem) + ")");
     // The start screen's storage line, which the desktop's failed writes use too.
-    world_.Service<Storage>().ReportSaveProblem(StorageReason(problem));
+    Storage& storage = world_.Service<Storage>();
+    storage.ReportSaveProblem(StorageReason(problem));
+    // The folder now lives in memory only: what waited for a sync is written there now, and so is
+    // every later write.
+    if (storage.DefersWrites() || storage.HasPendingRetries()) {
+        storage.SetDeferHook(nullptr);
+        storage.RunDeferredWrites();
+    }
 }
 
 void WebHost::Frame(double timestampMs) {

@@ -12,7 +12,16 @@ void tumbler_page_start(void);
 void tumbler_page_set_audio_active(int active);
 
 // Writes the data folder back to IndexedDB; calls made while a write is under way join the next one.
+// With a writer given (tumbler_page_use_locked_writes), each sync takes the page's Web Lock, reads
+// IndexedDB into the folder, runs the writer's deferred writes (tumbler_page_run_writes) and writes
+// the folder back before it lets the lock go.
 void tumbler_page_sync_data(void);
+// 1 when the page can keep its writes apart from another tab's (the Web Locks API, an IndexedDB that
+// opened): its syncs then run the storage's deferred writes, and the storage should defer them; 0
+// otherwise (the folder is written back as it stands).
+int tumbler_page_use_locked_writes(void* storage);
+// Called by the page, inside a sync with the lock held and the folder fresh: the storage's writes.
+void tumbler_page_run_writes(void* storage);
 // 1 while a write to IndexedDB is under way or waiting.
 int tumbler_page_sync_pending(void);
 // The kinds of storage trouble the page has met so far, one bit per StorageProblem (hosts/web/WebHost.h):

@@ -1,5 +1,7 @@
 #include "hosts/web/WebSession.h"
 
+#include <emscripten/emscripten.h>
+
 #include "hosts/web/EmbeddedFiles.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebLogLevel.h"
@@ -26,7 +28,10 @@ std::string EmbeddedText(const char* name) {
 WebSession::WebSession(std::uint64_t seed, std::optional<Replay> replay)
     : seed_(seed), replay_(std::move(replay)), world_(seed) {}
 
-WebSession::~WebSession() = default;
+WebSession::~WebSession() {
+    // The page's syncs must not reach a storage that is gone.
+    tumbler_page_use_locked_writes(nullptr);
+}
 
 bool WebSession::StartHost(std::string& error) {
     // The log goes to the console at each line's level, not all of it as warnings through stderr.
@@ -50,8 +55,13 @@ bool WebSession::AssembleScene(std::string& error) {
         error = "the page's data folder cannot be used";
         return false;
     }
-    if (!replay_)
+    if (!replay_) {
         storage.SetAfterWriteHook([](const std::string&) { tumbler_page_sync_data(); });
+        // Another tab of the page may write the same IndexedDB: the stores' writes then wait for a
+        // sync that holds the page's lock and has read IndexedDB in first.
+        if (tumbler_page_use_locked_writes(&storage) != 0)
+            storage.SetDeferHook([] { tumbler_page_sync_data(); });
+    }
     world_.Service<PreferenceStore>().Load();
     world_.SetService<Analytics>(std::make_unique<HeadlessAnalytics>(world_));
 
@@ -104,3 +114,8 @@ bool WebSession::StartGame(std::string& error) {
 }
 
 }  // namespace tumbler
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tumbler_page_run_writes(void* storage) {
+    if (storage != nullptr)
+        static_cast<tumbler::Storage*>(storage)->RunDeferredWrites();
+}

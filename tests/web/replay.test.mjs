@@ -134,20 +134,37 @@ test('a game played on the page replays headless to the same points and trace', 
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
-    // A seed whose first game (the six-segment gear) outlives these taps, so the link is taken mid-game.
-    await page.goto(server.url + '?seed=7');
-    await page.waitForFunction(() => {
-      const s = window.tumblerDebug.state && window.tumblerDebug.state();
-      return s && s.levelReady && s.inProgress;
-    }, null, { timeout: 30000 });
-    // Taps and holds in the middle of the canvas, at the browser's own pace.
-    for (const hold of [0, 400, 0, 900, 0]) {
-      await page.mouse.move(195, 500);
-      await page.mouse.down();
-      await page.waitForTimeout(hold);
-      await page.mouse.up();
-      await page.waitForTimeout(700);
+    // Taps and holds in the middle of the canvas, at the browser's own pace, in a page's first game,
+    // and the link taken mid-game. A tap that meets an obstacle (when it lands depends on the page's
+    // pace) offers the continue, which is taken: a press the replay holds too. A game that ends all
+    // the same is played again on the next seed's first game (headless, touched at 30 moments, these
+    // seeds' first games outlive the taps from 5 to 15 of them without a continue).
+    let played = false;
+    for (const seed of [8, 14, 9, 13, 2, 10, 15, 12]) {
+      await page.goto(`${server.url}?seed=${seed}`);
+      await page.waitForFunction(() => {
+        const s = window.tumblerDebug.state && window.tumblerDebug.state();
+        return s && s.levelReady && s.inProgress;
+      }, null, { timeout: 30000 });
+      for (const hold of [0, 400, 0, 900, 0]) {
+        if ((await page.evaluate(() => window.tumblerDebug.state().revive))) {
+          const revive = await controlCentre(page, 'ReviveButton');
+          await page.mouse.click(revive.x, revive.y);
+          await page.waitForFunction(() => !window.tumblerDebug.state().revive, null, { timeout: 10000 }).catch(() => {});
+        }
+        await page.mouse.move(195, 500);
+        await page.mouse.down();
+        await page.waitForTimeout(hold);
+        await page.mouse.up();
+        await page.waitForTimeout(700);
+      }
+      played = await page.evaluate(() => {
+        const s = window.tumblerDebug.state();
+        return s.inProgress && !s.over && window.tumblerDebug.control('ButtonPause')?.live;
+      });
+      if (played) break;
     }
+    assert.ok(played, 'a first game outlived the taps');
     // The pause button, clicked with the mouse: the replay presses it where it is on its own screen.
     const pause = await controlCentre(page, 'ButtonPause');
     await page.mouse.click(pause.x, pause.y);

@@ -100,6 +100,25 @@ async function clickUntil(page, name, effect) {
   assert.fail(`clicking ${name} did nothing`);
 }
 
+// A tap smashes the top slice, unless the slice's one obstacle is under the ball just then: the
+// tower turns, and when a tap lands depends on the page's pace. Such a tap ends the game at once; the
+// continue is taken (or the next game waited for) and the ball tapped again. `tap` is the touch or
+// click; resolves with the number of taps it took.
+async function tapForAPoint(page, tap = () => page.touchscreen.tap(195, 422)) {
+  for (let attempt = 1; attempt <= 5; attempt++) {
+    const before = await waitForGame(page, 's.levelReady && s.inProgress && !s.over');
+    await tap();
+    await page.waitForFunction((n) => {
+      const s = window.tumblerDebug.state();
+      return s.points > n || s.over;
+    }, before.points, WAIT);
+    const after = await state(page);
+    if (after.points > before.points) return attempt;
+    if (after.revive) await clickUntil(page, 'ReviveButton', () => !window.tumblerDebug.state().revive);
+  }
+  assert.fail('five taps in a row met the obstacle under the ball');
+}
+
 function column(samples, fx) {
   return samples.filter((s) => s[0] === fx && s[1] <= 0.7).map((s) => s.slice(2, 5));
 }
@@ -170,8 +189,7 @@ test('a tap on the canvas smashes the top slice', async () => {
     const ready = await waitForGame(page, 's.levelReady && s.inProgress');
     assert.equal(ready.points, 0);
     const heapAtStart = ready.heapBytes;
-    await page.touchscreen.tap(195, 422);
-    await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
+    await tapForAPoint(page);
 
     // Hold down for a while: the game plays on with the heap it was given at start.
     const topBefore = (await state(page)).heapTop;
@@ -252,14 +270,20 @@ test('sound starts with the first touch, and the game rests silent while the pag
   }
 });
 
-// Holds the finger from the first touch until the fever comes. Where the ball lands depends on the
-// page's pace, so a game that meets an obstacle first is played again after a reload.
-async function holdToFever(page, cdp = null, rate = 1) {
-  for (let attempt = 1; attempt <= 6; attempt++) {
+// Seeds whose first game, held from a touch, reaches its fever from most moments of the tower's turn
+// (headless, touched at 30 moments over one turn, at 10, 20 and 60 fps: 24 to 28 of them for the
+// first five, 19 to 22 for the last). A seed's first game is the same tower at every load.
+const FEVER_SEEDS = [2, 24, 28, 14, 19, 10];
+
+// Holds the finger from the first touch until the fever comes, on a page loaded with the first of
+// FEVER_SEEDS. Where the ball lands depends on the page's pace, so a game that meets an obstacle
+// first is played again on the next seed's tower.
+async function holdToFever(page, url, cdp = null, rate = 1) {
+  for (let attempt = 1; attempt <= FEVER_SEEDS.length; attempt++) {
     if (attempt > 1) {
       await page.mouse.up();
       await cdp?.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-      await page.reload();
+      await page.goto(`${url}?seed=${FEVER_SEEDS[attempt - 1]}`);
       await waitForGame(page, 's.levelReady && s.inProgress');
       await cdp?.send('Emulation.setCPUThrottlingRate', { rate });
     }
@@ -272,7 +296,7 @@ async function holdToFever(page, cdp = null, rate = 1) {
     }, null, { timeout: 90000 });
     if ((await state(page)).fever) return attempt;
   }
-  assert.fail('six games met an obstacle before their fever');
+  assert.fail(`${FEVER_SEEDS.length} games met an obstacle before their fever`);
 }
 
 const FEVER_LOOP = 'Modern-Digital-Dubstep-15-Sec-Mix';
@@ -289,10 +313,10 @@ test('every clip plays on the page: the music from the first touch, the fever lo
     const page = await context.newPage();
     const lines = [];
     const errors = watch(page, lines);
-    await page.goto(server.url + '?seed=1');
+    await page.goto(`${server.url}?seed=${FEVER_SEEDS[0]}`);
     await waitForGame(page, 's.levelReady && s.inProgress');
     // Held, the ball smashes down the tower and its fever comes within a few seconds.
-    await holdToFever(page);
+    await holdToFever(page, server.url);
     // A streamed clip is read a slice a frame: the loop starts once it is whole, within the fever.
     await page.waitForFunction((n) => {
       const loop = window.tumblerDebug.audio().sources.find((s) => s.node === n);
@@ -301,13 +325,18 @@ test('every clip plays on the page: the music from the first touch, the fever lo
     const loop = await sound(page, FEVER_LOOP);
     assert.ok(loop.al.exists && loop.al.hasClip && loop.al.playing && loop.al.looping,
               `the fever loop plays in OpenAL while the fever lasts: ${JSON.stringify(loop)}`);
-    const music = await sound(page, MUSIC);
-    assert.ok(music.al.exists && music.al.hasClip && music.al.playing, `the game's music plays: ${JSON.stringify(music)}`);
     // Heard, not only started: the loop's place in its clip moves on with the audio context's clock.
     await page.waitForTimeout(400);
     const later = await sound(page, FEVER_LOOP);
     assert.ok(later.al.playing && later.al.offset !== loop.al.offset,
               `the loop moves on: ${loop.al.offset} s, then ${later.al.offset} s`);
+    // The music, the longest clip, may still be read when a fever comes soon after the first touch.
+    await page.waitForFunction((n) => {
+      const music = window.tumblerDebug.audio().sources.find((s) => s.node === n);
+      return music && music.al && music.al.hasClip;
+    }, MUSIC, WAIT);
+    const music = await sound(page, MUSIC);
+    assert.ok(music.al.exists && music.al.hasClip && music.al.playing, `the game's music plays: ${JSON.stringify(music)}`);
     await page.mouse.up();
     // When the fever ends the loop stops in OpenAL too.
     await page.waitForFunction((n) => {
@@ -371,13 +400,13 @@ test('on a phone with its CPU slowed to frames of 100 ms and more, a fever and i
   try {
     const page = await context.newPage();
     const errors = watch(page);
-    await page.goto(server.url + '?seed=1');
+    await page.goto(`${server.url}?seed=${FEVER_SEEDS[0]}`);
     await waitForGame(page, 's.levelReady && s.inProgress');
     const cdp = await context.newCDPSession(page);
     const slow = await slowDown(page, cdp);
     assert.ok(slow.step >= 0.1, `frames of ${(slow.step * 1000).toFixed(0)} ms at ${slow.rate}x`);
 
-    const games = await holdToFever(page, cdp, slow.rate);
+    const games = await holdToFever(page, server.url, cdp, slow.rate);
     const feverOn = await state(page);
     // The fever's look, once its flash is over.
     await waitGameTime(page, 0.6);
@@ -426,8 +455,7 @@ for (const [what, away, back] of [
       const errors = watch(page);
       await page.goto(server.url + '?seed=1');
       await waitForGame(page, 's.levelReady && s.inProgress');
-      await page.touchscreen.tap(195, 422);
-      await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
+      await tapForAPoint(page);
       assert.equal((await state(page)).timeScale, 1);
       await away(page);
       await back(page);
@@ -671,8 +699,7 @@ for (const c of STORAGE_CASES) {
         // Found before the first frame: the start screen says it under its prompt.
         await page.waitForFunction(() => window.tumblerDebug.control('StorageNoticeLine')?.live, null, WAIT);
       }
-      await page.touchscreen.tap(195, 422);
-      await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
+      await tapForAPoint(page);
       // A stored choice: the sound switch, twice (two writes, for a full quota to refuse).
       await clickUntil(page, 'ButtonPause', () => window.tumblerDebug.control('ButtonSettings')?.live);
       await clickUntil(page, 'ButtonSettings', () => window.tumblerDebug.control('ButtonSound')?.live);
@@ -693,6 +720,127 @@ for (const c of STORAGE_CASES) {
   });
 }
 
+// Two tabs of one browser share the page's IndexedDB. TUMBLER_WEB_TWO_TABS_SECONDS sets how long they
+// play (20 s here; 60 for the minute's run).
+const TWO_TABS_SECONDS = Number(process.env.TUMBLER_WEB_TWO_TABS_SECONDS || 20);
+
+// Every game that ends on the page (no continue left or taken), with its points, as the page draws it.
+function countEndedGames(page) {
+  return page.evaluate(() => {
+    window.endedGames = [];
+    let ended = false;
+    const look = () => {
+      const s = window.tumblerDebug.state();
+      const now = !!s && s.over && !s.revive;
+      if (now && !ended) window.endedGames.push(s.points);
+      ended = now;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
+}
+
+// The settings' switch, flipped from the pause menu in play, and play resumed.
+async function flipSetting(page, name, effect) {
+  await clickUntil(page, 'ButtonPause', () => window.tumblerDebug.control('ButtonSettings')?.live);
+  await clickUntil(page, 'ButtonSettings', () => window.tumblerDebug.control('ButtonSound')?.live);
+  await clickUntil(page, name, effect);
+  await clickUntil(page, 'ButtonSettingsClose', () => !window.tumblerDebug.control('ButtonSound')?.live);
+  await clickUntil(page, 'ButtonPauseClose', () => window.tumblerDebug.state().timeScale === 1);
+}
+
+// Holds and lets go in turn until the time is up, taking every continue, flipping the setting once
+// when its time comes.
+async function playUntil(page, end, flip) {
+  for (let turn = 0; Date.now() < end; turn++) {
+    const s = await state(page);
+    if (s.revive) {
+      await clickUntil(page, 'ReviveButton', () => !window.tumblerDebug.state().revive);
+    } else if (!s.inProgress || !s.levelReady || s.over) {
+      await page.waitForTimeout(100);
+    } else if (flip && Date.now() >= flip.at) {
+      await flipSetting(page, flip.name, flip.effect);
+      flip = null;
+    } else {
+      await page.mouse.move(195, 422);
+      await page.mouse.down();
+      await page.waitForTimeout(150 + (turn % 5) * 200);
+      await page.mouse.up();
+      await page.waitForTimeout(200);
+    }
+  }
+  assert.equal(flip, null, 'the setting was flipped in play');
+}
+
+test('two tabs playing at once both keep what they earned: the best game of either is the top score, and each one\'s setting survives', async () => {
+  const server = await startServer({ dir: site, port: 0 });
+  // One device pixel per CSS pixel: two pages drawn in software keep a pace of some 15 frames a second.
+  const context = await phone(1);
+  const started = Date.now();
+  try {
+    // Headless Chromium draws only the front tab of a window: the second tab is a window of its own,
+    // opened without an opener (so in a process of its own, as a tab is), of the same origin.
+    const first = await context.newPage();
+    const lines = [[], []];
+    const errors = [watch(first, lines[0])];
+    await first.goto(server.url);
+    const opened = context.waitForEvent('page');
+    await first.evaluate((url) => window.open(url, '_blank', 'popup,noopener,width=390,height=844'), server.url);
+    const second = await opened;
+    errors.push(watch(second, lines[1]));
+    const tabs = [first, second];
+    await Promise.all(tabs.map((tab) => waitForGame(tab, 's.levelReady && s.inProgress')));
+    await Promise.all(tabs.map(countEndedGames));
+    const from = Date.now();
+    const end = from + TWO_TABS_SECONDS * 1000;
+    // The sound is switched off in one tab, then the haptics in the other, each while the other plays.
+    await Promise.all([
+      playUntil(tabs[0], end, { at: from + TWO_TABS_SECONDS * 200, name: 'ButtonSound',
+                                effect: () => window.tumblerDebug.state().muted }),
+      playUntil(tabs[1], end, { at: from + TWO_TABS_SECONDS * 400, name: 'ButtonHaptics',
+                                effect: () => !window.tumblerDebug.state().haptics }),
+    ]);
+    await Promise.all(tabs.map((tab) => tab.waitForFunction(() => !window.tumblerDebug.state().syncPending, null, WAIT)));
+    const games = await Promise.all(tabs.map((tab) => tab.evaluate(() => window.endedGames)));
+    assert.ok(games[0].length > 0 && games[1].length > 0, `each tab ended games: ${JSON.stringify(games)}`);
+    const best = Math.max(...games.flat());
+    for (const tab of tabs) await tab.close();
+
+    const page = await context.newPage();
+    const last = [];
+    errors.push(watch(page, last));
+    await page.goto(server.url);
+    const s = await waitForGame(page, 's.levelReady');
+    // Both tabs' games are kept, the recent ones numbered apart (the store keeps 20).
+    const stored = await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const keys = open.result.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => resolve(keys.result);
+        keys.onerror = () => reject(keys.error);
+      };
+    }));
+    const recent = stored.filter((k) => /^\/data\/replay-\d{6,}\.replay$/.test(k));
+    console.log(`figure: two tabs for ${TWO_TABS_SECONDS} s: ${games[0].length} + ${games[1].length} games ` +
+                `(best ${Math.max(...games[0])} and ${Math.max(...games[1])}), top score ${s.topScore}, ` +
+                `sound ${s.muted ? 'off' : 'on'}, haptics ${s.haptics ? 'on' : 'off'}, ${recent.length} recent replays; ` +
+                `${((Date.now() - started) / 1000).toFixed(1)} s in all`);
+    assert.equal(s.topScore, best, `the top score is the best game of either tab: ${JSON.stringify(games)}`);
+    assert.equal(s.muted, true, 'the first tab\'s sound switch survives');
+    assert.equal(s.haptics, false, 'the second tab\'s haptics switch survives');
+    assert.equal(recent.length, Math.min(20, games.flat().length), `every ended game kept: ${stored}`);
+    assert.ok(stored.includes('/data/replay-best.replay'), `the best game kept: ${stored}`);
+    // Every file read back decodes: no store, in any tab, says otherwise.
+    const warnings = [...lines[0], ...lines[1], ...last].filter(([type, text]) => type === 'warning' && !text.startsWith('[.WebGL'));
+    assert.deepEqual(warnings, [], 'no store met a file it could not read');
+    assert.deepEqual(errors.flat(), []);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
 test('the whole page takes touches, no browser menu opens over it, and zoom is kept off it without a locked viewport', async () => {
   const server = await startServer({ dir: site, port: 0 });
   // A landscape screen: the game is a portrait column with bars beside it.
@@ -707,11 +855,8 @@ test('the whole page takes touches, no browser menu opens over it, and zoom is k
       return { left: r.left, right: r.right };
     });
     assert.ok(box.left > 100, `a column with bars beside it: ${JSON.stringify(box)}`);
-    await page.touchscreen.tap(40, 360);  // on the left bar
-    await page.waitForFunction(() => window.tumblerDebug.state().points >= 1, null, WAIT);
-    const before = (await state(page)).points;
-    await page.mouse.click(1240, 360);  // the right bar, with the mouse
-    await page.waitForFunction((n) => window.tumblerDebug.state().points > n, before, WAIT);
+    await tapForAPoint(page, () => page.touchscreen.tap(40, 360));  // on the left bar
+    await tapForAPoint(page, () => page.mouse.click(1240, 360));  // the right bar, with the mouse
 
     const menu = await page.evaluate(() => {
       const target = document.elementFromPoint(640, 360);

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     gesture: false,
     audioActive: true,
     wantsPermission: false,
-    sync: { busy: false, again: false, done: 0, failed: 0, token: 0 },
+    sync: { busy: false, again: false, running: false, writer: 0, done: 0, failed: 0, token: 0 },
     syncAborted: null,
     shown: [],
     notes: 0,
@@ -99,17 +99,35 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // Every tab of the page's origin shares its IndexedDB, but each holds the data folder in its own
+  // memory, and a write back (IDBFS's sync) makes IndexedDB that memory, file by file: another
+  // tab's files and changes would go. So with the Web Locks API each sync holds the origin's lock,
+  // reads IndexedDB into memory first, then lets the game's stores write (each reads its file, merges
+  // its own changes key by key and writes it) and writes the folder back before the lock goes.
+  tumbler_page_use_locked_writes__deps: ['$TumblerPage'],
+  tumbler_page_use_locked_writes: function(storage) {
+    TumblerPage.sync.writer = 0;
+    if (!storage) return 0;
+    if (Module['storageProblems'] & ((1 << 1) | (1 << 2) | (1 << 3))) return 0;
+    if (typeof navigator === 'undefined' || !navigator.locks || typeof navigator.locks.request !== 'function') return 0;
+    TumblerPage.sync.writer = storage;
+    return 1;
+  },
+
   tumbler_page_sync_data__deps: ['$TumblerPage', '$FS', '$IDBFS'],
   tumbler_page_sync_data: function() {
     var s = TumblerPage.sync;
     // Without IndexedDB, with it refused or full, the data folder lives in memory only: nothing to write.
     if (Module['storageProblems'] & ((1 << 1) | (1 << 2) | (1 << 3))) return;
+    // A write of the stores that a sync runs: that sync writes the folder back itself.
+    if (s.running) return;
     if (s.busy) {
       s.again = true;
       return;
     }
     s.busy = true;
     var token = ++s.token;
+    var release = null;
     var finish = function(err) {
       if (token !== s.token || !s.busy) return;
       s.busy = false;
@@ -120,6 +138,8 @@ mergeInto(LibraryManager.library, {
       } else {
         s.done++;
       }
+      if (release) release();
+      release = null;
       if (s.again) {
         s.again = false;
         _tumbler_page_sync_data();
@@ -139,7 +159,34 @@ mergeInto(LibraryManager.library, {
       };
     }
     TumblerPage.syncAborted = finish;
-    FS.syncfs(false, finish);
+    if (!s.writer) {
+      FS.syncfs(false, finish);
+      return;
+    }
+    // Read in, the stores' writes, written back: what another tab stored since is in memory before
+    // a store merges into it, and nothing it stored is written over.
+    var locked = function() {
+      return new Promise(function(resolve) {
+        release = resolve;
+        if (token !== s.token || !s.busy) return resolve();
+        FS.syncfs(true, function(err) {
+          if (err) return finish(err);  // the writes wait in the storage for the next sync
+          if (token !== s.token || !s.busy) return;
+          s.running = true;
+          try {
+            _tumbler_page_run_writes(s.writer);
+          } finally {
+            s.running = false;
+          }
+          FS.syncfs(false, finish);
+        });
+      });
+    };
+    try {
+      navigator.locks.request('tumbler-data', { mode: 'exclusive' }, locked).catch(finish);
+    } catch (e) {
+      finish(e);
+    }
   },
 
   tumbler_page_sync_pending__deps: ['$TumblerPage'],
