@@ -246,9 +246,7 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     wide.Add(*prompt.GetComponent<UIRect>(),
              {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {560, 150}, {0, 110}});
     wide.Add(*noticeLine.GetComponent<UIRect>(), {bottomLeft, bottomLeft, bottomLeft, {500, 70}, {16, 16}});
-    if (SceneNode* privacy = canvasNode.FindChild("PrivacyPolicy"))
-        wide.Add(*privacy->GetComponent<UIRect>(),
-                 {bottomRight, bottomRight, bottomRight, {512, 84}, {-12, 12}});
+    wide.AddTransient("PrivacyPolicy", {bottomRight, bottomRight, bottomRight, {512, 84}, {-12, 12}});
     return canvasNode;
 }
 

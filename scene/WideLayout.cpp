@@ -17,8 +17,20 @@ namespace tumbler {
 void WideLayout::Add(UIRect& rect, const UiPlacement& wide) {
     if (count_ == items_.size())
         return;
-    items_[count_++] = {
-        &rect, {rect.anchorMin, rect.anchorMax, rect.pivot, rect.sizeDelta, rect.anchoredPosition}, wide};
+    Item& item = items_[count_++];
+    item.rect = &rect;
+    item.childName = {};
+    item.tall = {rect.anchorMin, rect.anchorMax, rect.pivot, rect.sizeDelta, rect.anchoredPosition};
+    item.wide = wide;
+}
+
+void WideLayout::AddTransient(std::string_view childName, const UiPlacement& wide) {
+    SceneNode* child = canvas != nullptr ? canvas->Node().FindChild(childName) : nullptr;
+    UIRect* rect = child != nullptr ? child->GetComponent<UIRect>() : nullptr;
+    if (rect == nullptr || count_ == items_.size())
+        return;
+    Add(*rect, wide);
+    items_[count_ - 1].childName = childName;
 }
 
 float WideLayout::FieldOfViewFor(float portraitDegrees, float aspect) {
@@ -52,8 +64,15 @@ void WideLayout::Apply() {
         wide = size.x > size.y;
     }
     for (std::size_t i = 0; i < count_; ++i) {
-        const UiPlacement& p = wide ? items_[i].wide : items_[i].tall;
-        UIRect& r = *items_[i].rect;
+        Item& item = items_[i];
+        if (!item.childName.empty()) {
+            SceneNode* child = canvas != nullptr ? canvas->Node().FindChild(item.childName) : nullptr;
+            item.rect = child != nullptr ? child->GetComponent<UIRect>() : nullptr;
+        }
+        if (item.rect == nullptr)
+            continue;
+        const UiPlacement& p = wide ? item.wide : item.tall;
+        UIRect& r = *item.rect;
         r.anchorMin = p.anchorMin;
         r.anchorMax = p.anchorMax;
         r.pivot = p.pivot;
@@ -65,8 +84,10 @@ void WideLayout::Apply() {
 void WideLayout::RemapReferences(const CloneMap& map) {
     map.Apply(canvas);
     map.Apply(camera);
-    for (std::size_t i = 0; i < count_; ++i)
-        map.Apply(items_[i].rect);
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (items_[i].childName.empty())
+            map.Apply(items_[i].rect);
+    }
 }
 
 }  // namespace tumbler

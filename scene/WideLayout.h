@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/Vector.h"
@@ -38,6 +39,9 @@ public:
 
     // The rectangle's placement as it is now is the portrait one.
     void Add(UIRect& rect, const UiPlacement& wide);
+    // The same for a child of the canvas that may go away (a panel that removes itself once
+    // answered): looked up by its name at every frame, and left alone once it is gone.
+    void AddTransient(std::string_view childName, const UiPlacement& wide);
     // The vertical field of view for a screen of this aspect (width over height): the built one up to
     // a square screen, then narrower, so the tower keeps a share of the width.
     static float FieldOfViewFor(float portraitDegrees, float aspect);
@@ -48,6 +52,7 @@ public:
 private:
     struct Item {
         UIRect* rect = nullptr;
+        std::string_view childName;  // when set, rect is found again at every frame
         UiPlacement tall, wide;
     };
     void Apply();
