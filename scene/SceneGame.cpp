@@ -11,6 +11,7 @@
 #include "scene/FatalHighlight.h"
 #include "scene/SceneAssets.h"
 #include "scene/SceneParts.h"
+#include "scene/WideLayout.h"
 #include "tower/EasyGameCamera.h"
 #include "tower/Player.h"
 
@@ -62,7 +63,11 @@ Tumbler& BuildGameTemplate(World& world, const Content& content, SceneNode& pare
     Player& ball = BuildBall(world, tuning, root);
     ball.m_tumbler = &game;
     game.m_playerBall = &ball;
-    BuildGameCanvas(world, content, root, game);
+    SceneNode& canvas = BuildGameCanvas(world, content, root, game);
+    if (auto* wide = canvas.GetComponent<WideLayout>()) {
+        wide->camera = camera.m_camera;
+        wide->portraitFieldOfView = tuning.cameraFieldOfView;
+    }
 
     // The fatal hit's highlight: two meshes on the overlay layer, drawn after the user interface.
     FatalHighlight& highlight = root.AddComponent<FatalHighlight>();

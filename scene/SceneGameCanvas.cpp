@@ -16,10 +16,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "scene/HitEffects.h"
 #include "scene/Pulse.h"
 #include "scene/SceneParts.h"
 #include "scene/ScoreCard.h"
+#include "scene/WideLayout.h"
 #include "scene/assets/Primitives.h"
 #include "scene/ui/UiFactory.h"
 #include "shell/StorageNotice.h"
@@ -86,21 +88,31 @@ void BuildContinuePanel(UiFactory& ui, World& world, SceneNode& canvas, Tumbler&
     (void)world;
 }
 
+// One low strip under everything else on the screen, so the first games play in the clear above it:
+// the line at the left, both answers at the right. It fits the narrowest phones' canvas (about 530
+// units across) and a landscape screen's short side.
 void BuildPrivacyPanel(UiFactory& ui, SceneNode& canvas, const Tuning& tuning) {
-    SceneNode& panel = ui.Rect(canvas, "PrivacyPolicy", Anchor::Bottom(), {560, 240}, {0, 24});
-    ui.Picture(panel, RoundedRect(560, 240, 48, "PrivacyShape"), kPanel, true);
-    auto pill = Pill(230, 70, "PrivacyButton");
-    SceneNode& text = ui.Rect(panel, "Text", Anchor::Fill(), {-40, -110}, {0, 45});
-    TextLabel& l = ui.Label(text, "We keep your scores on this device only.", 24, ColorF::White());
+    constexpr float kWidth = 512.0f, kHeight = 84.0f, kButtonHeight = 58.0f, kGap = 12.0f;
+    constexpr float kReadWidth = 150.0f, kAcceptWidth = 96.0f;
+    SceneNode& panel = ui.Rect(canvas, "PrivacyPolicy", Anchor::Bottom(), {kWidth, kHeight}, {0, 12});
+    ui.Picture(panel, RoundedRect(120, 84, 28, "PrivacyShape"), kPanel, true).sliceBorder = 28;
+    const Anchor right{{1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}};
+    const float buttonsWidth = kReadWidth + kAcceptWidth + 3.0f * kGap;
+    SceneNode& text =
+        ui.Rect(panel, "Text", Anchor::Fill(), {-buttonsWidth - 24.0f, 0}, {-buttonsWidth / 2.0f + 6.0f, 0});
+    TextLabel& l =
+        ui.Label(text, "We keep your scores on this device only.", 20, ColorF::White(), TextAlignment::Left);
     l.wordWrap = true;
-    Button& read = ui.TextButton(panel, "ReadPolicy", Anchor::Bottom(), {230, 70}, {-130, 24}, "PRIVACY",
-                                 ColorF(1, 1, 1, 0.2f), ColorF::White(), pill);
+    Button& read = ui.TextButton(panel, "ReadPolicy", right, {kReadWidth, kButtonHeight},
+                                 {-(kAcceptWidth + 2.0f * kGap), 0}, "PRIVACY", ColorF(1, 1, 1, 0.2f),
+                                 ColorF::White(), Pill(static_cast<int>(kReadWidth), 58, "PrivacyButton"));
     read.onClick = [] {
         if (PrivacyPolicyModal* m = LivePrivacyPanel())
             m->OpenPrivacyPolicy();
     };
-    Button& accept = ui.TextButton(panel, "AcceptPolicy", Anchor::Bottom(), {230, 70}, {130, 24}, "OK",
-                                   kAccent, ColorF::White(), pill);
+    Button& accept =
+        ui.TextButton(panel, "AcceptPolicy", right, {kAcceptWidth, kButtonHeight}, {-kGap, 0}, "OK", kAccent,
+                      ColorF::White(), Pill(static_cast<int>(kAcceptWidth), 58, "AcceptButton"));
     accept.onClick = [] {
         if (PrivacyPolicyModal* m = LivePrivacyPanel())
             m->Accept();
@@ -229,6 +241,21 @@ SceneNode& BuildGameCanvas(World& world, const Content& content, SceneNode& game
     effects.bursts[1] = bursts[1];
 
     BuildPrivacyPanel(ui, canvasNode, content.tuning);
+
+    // On a landscape screen (a canvas about 1070 x 600) the tower takes the middle third: the points
+    // and the meter go to the left of it, under the top score, the storage line to the bottom left and
+    // the privacy panel to the bottom right, and the prompt comes down to keep clear of the ball.
+    WideLayout& wide = canvasNode.AddComponent<WideLayout>();
+    wide.canvas = &canvas;
+    const Vec2 topLeft{0.0f, 1.0f}, bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f};
+    const Vec2 topMiddle{0.5f, 1.0f};
+    wide.Add(*pointsFrame.GetComponent<UIRect>(), {topLeft, topLeft, topMiddle, {240, 130}, {190, -110}});
+    wide.Add(*meterBack.GetComponent<UIRect>(), {topLeft, topLeft, topMiddle, {240, 18}, {190, -320}});
+    wide.Add(*logo.GetComponent<UIRect>(), {topLeft, topLeft, topMiddle, {360, 110}, {190, -120}});
+    wide.Add(*prompt.GetComponent<UIRect>(),
+             {{0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.0f}, {560, 150}, {0, 110}});
+    wide.Add(*noticeLine.GetComponent<UIRect>(), {bottomLeft, bottomLeft, bottomLeft, {500, 70}, {16, 16}});
+    wide.AddTransient("PrivacyPolicy", {bottomRight, bottomRight, bottomRight, {512, 84}, {-12, 12}});
     return canvasNode;
 }
 

@@ -2,7 +2,7 @@
 # Renders the README's screenshots of the real game off screen, into docs/screenshots/ (or the folder
 # given as the first argument): the start screen, a game in play, the fever, the continue panel and
 # two more slice themes in other colour schemes, a smash, a new zone, the settings and the bold
-# obstacles, the fatal hit, as 540 x 960 PNG files.
+# obstacles, the fatal hit, the first start, as 540 x 960 PNG files, and a landscape window at 1280 x 720.
 #
 # Each picture is a moment of a deterministic run. A headless run with a trace finds the moment (the
 # frame where the fever has been on for a while, where the continue panel has been up for a second,
@@ -162,3 +162,16 @@ shoot settings 200 --scheme Lagoon -- --seed 3 --input "$work/settings.txt"
 cp "$work/settings.txt" "$work/bold.txt"
 printf '3.2 button ButtonSettingsClose\n3.4 button ButtonPauseClose\n4.5 tap\n' >>"$work/bold.txt"
 shoot bold-obstacles 330 --scheme Lagoon -- --seed 3 --input "$work/bold.txt"
+
+# The first start: the privacy question in its strip under the prompt, from a folder never played in.
+mkdir -p "$work/data-first-run"
+run shot-first-run "$TUMBLER_BIN" --size "$size" --fps "$fps" --seconds 1.4 --data-dir "$work/data-first-run" \
+  --screenshot "$out/first-run.png" --scheme Lagoon --seed 10
+echo "$out/first-run.png ($(wc -c <"$out/first-run.png") bytes)"
+
+# A landscape window, in play, on a first start: the points and the meter beside the tower, the
+# privacy question in the corner.
+mkdir -p "$work/data-landscape"
+run shot-landscape "$TUMBLER_BIN" --size 1280x720 --fps "$fps" --seconds 2.7 --data-dir "$work/data-landscape" \
+  --screenshot "$out/landscape.png" --scheme Lagoon --seed 1 --input "$work/hold.txt"
+echo "$out/landscape.png ($(wc -c <"$out/landscape.png") bytes)"
