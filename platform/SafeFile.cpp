@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace tumbler {
@@ -59,6 +60,42 @@ int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t
     if (fl >= 0)
         ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     return fd;
+}
+
+bool ReadRegularFile(const std::string& path, std::size_t limit, const std::string& limitFor,
+                     FollowLinks links, std::string& bytes, std::string& why) {
+    bytes.clear();
+    const int fd = OpenRegularFile(path, O_RDONLY, why, 0, links);
+    if (fd < 0)
+        return false;
+    auto fail = [&](std::string reason) {
+        ::close(fd);
+        bytes.clear();
+        why = std::move(reason);
+        return false;
+    };
+    const std::string tooLarge =
+        "it is larger than " + std::to_string(limit) + " bytes, the limit for " + limitFor;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > limit)
+        return fail(tooLarge);
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(std::strerror(errno));
+        if (n == 0)
+            break;
+        // It may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(n) > limit)
+            return fail(tooLarge);
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace tumbler

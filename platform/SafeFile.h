@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace tumbler {
@@ -21,5 +22,11 @@ enum class FollowLinks { No, Yes };
 // (ENOENT for a missing file).
 int OpenRegularFile(const std::string& path, int flags, std::string& why, mode_t mode = 0644,
                     FollowLinks links = FollowLinks::No);
+
+// Reads a whole regular file through OpenRegularFile into bytes, refusing it once it is, or grows
+// while it is read to be, larger than limit bytes ("it is larger than N bytes, the limit for "
+// limitFor). False with why set, and bytes empty, when it cannot be read so.
+bool ReadRegularFile(const std::string& path, std::size_t limit, const std::string& limitFor,
+                     FollowLinks links, std::string& bytes, std::string& why);
 
 }  // namespace tumbler

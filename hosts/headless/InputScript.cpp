@@ -1,11 +1,6 @@
 #include "hosts/headless/InputScript.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -119,46 +114,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, ScriptError
 }
 
 bool InputScript::ReadFile(const std::string& path, std::string& text, std::string& error) {
-    text.clear();
-    auto fail = [&](const std::string& why) {
-        error = "cannot read the input script \"" + path + "\": " + why;
-        return false;
-    };
     std::string why;
-    const int fd = OpenRegularFile(path, O_RDONLY, why, 0, FollowLinks::Yes);
-    if (fd < 0)
-        return fail(why);
-    const std::string tooLarge =
-        "it is larger than " + std::to_string(kMaxFileBytes) + " bytes, the limit for an input script";
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-        ::close(fd);
-        return fail(tooLarge);
-    }
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[8192];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            text.clear();
-            return fail(std::strerror(err));
-        }
-        if (n == 0)
-            break;
-        // It may grow while it is read.
-        if (text.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-            ::close(fd);
-            text.clear();
-            return fail(tooLarge);
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    if (ReadRegularFile(path, kMaxFileBytes, "an input script", FollowLinks::Yes, text, why))
+        return true;
+    error = "cannot read the input script \"" + path + "\": " + why;
+    return false;
 }
 
 }  // namespace tumbler

@@ -1,12 +1,7 @@
 #include "hosts/headless/ReplayArgument.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <iostream>
 
 #include "platform/SafeFile.h"
@@ -25,43 +20,11 @@ constexpr std::size_t kMaxFileBytes = 4 * Replay::kMaxBytes;
 // followed): a FIFO, a device or a folder is refused before it is read, and so is a file that is, or
 // grows while it is read, past the limit.
 bool ReadReplayFile(const std::string& path, std::string& bytes, std::string& error) {
-    auto fail = [&](const std::string& why) {
-        error = "cannot read the replay file \"" + path + "\": " + why;
-        bytes.clear();
-        return false;
-    };
     std::string why;
-    const int fd = OpenRegularFile(path, O_RDONLY, why, 0, FollowLinks::Yes);
-    if (fd < 0)
-        return fail(why);
-    const std::string tooLarge =
-        "it is larger than " + std::to_string(kMaxFileBytes) + " bytes, the limit for a replay file";
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) {
-        ::close(fd);
-        return fail(tooLarge);
-    }
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[8192];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(std::strerror(err));
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
-            ::close(fd);
-            return fail(tooLarge);
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
+    if (ReadRegularFile(path, kMaxFileBytes, "a replay file", FollowLinks::Yes, bytes, why))
+        return true;
+    error = "cannot read the replay file \"" + path + "\": " + why;
+    return false;
 }
 
 }  // namespace
