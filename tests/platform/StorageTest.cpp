@@ -261,6 +261,8 @@ TEST(PreferenceStore, WhatAFailedWriteLeftGoesWithTheNextWriteThatWorksOrAtTheEn
         SCOPED_TRACE(freedBeforeTheEnd ? "another file written once the disk is freed" : "only the end");
         test::TempDir dir;
         {
+            // Before the world: the flush it is given runs until the world's end.
+            bool full = true;
             World w;
             StartWorldWithFolder(w, dir.path);
             auto& p = w.Service<PreferenceStore>();
@@ -268,7 +270,6 @@ TEST(PreferenceStore, WhatAFailedWriteLeftGoesWithTheNextWriteThatWorksOrAtTheEn
             p.KeepMaximum("TopScore");
             p.SetInt("TopScore", 90);
             w.Step(0.02f);
-            bool full = true;
             storage.SetSyncCall([&](int fd) {
                 if (!full)
                     return ::fsync(fd);
