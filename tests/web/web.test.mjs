@@ -803,7 +803,10 @@ test('two tabs playing at once both keep what they earned: the best game of eith
     await Promise.all(tabs.map((tab) => tab.waitForFunction(() => !window.tumblerDebug.state().syncPending, null, WAIT)));
     const games = await Promise.all(tabs.map((tab) => tab.evaluate(() => window.endedGames)));
     assert.ok(games[0].length > 0 && games[1].length > 0, `each tab ended games: ${JSON.stringify(games)}`);
-    const best = Math.max(...games.flat());
+    // A game's points become a top score when the ball hits (the continue offered too), before the game
+    // ends: a tab may stop at its continue panel with the best game of all, not yet ended.
+    const own = await Promise.all(tabs.map((tab) => tab.evaluate(() => window.tumblerDebug.state().topScore)));
+    const best = Math.max(...games.flat(), ...own);
     for (const tab of tabs) await tab.close();
 
     const page = await context.newPage();
@@ -826,7 +829,8 @@ test('two tabs playing at once both keep what they earned: the best game of eith
                 `(best ${Math.max(...games[0])} and ${Math.max(...games[1])}), top score ${s.topScore}, ` +
                 `sound ${s.muted ? 'off' : 'on'}, haptics ${s.haptics ? 'on' : 'off'}, ${recent.length} recent replays; ` +
                 `${((Date.now() - started) / 1000).toFixed(1)} s in all`);
-    assert.equal(s.topScore, best, `the top score is the best game of either tab: ${JSON.stringify(games)}`);
+    assert.equal(s.topScore, best,
+                 `the top score is the best game of either tab: ${JSON.stringify(games)}, their own top scores ${own}`);
     assert.equal(s.muted, true, 'the first tab\'s sound switch survives');
     assert.equal(s.haptics, false, 'the second tab\'s haptics switch survives');
     assert.equal(recent.length, Math.min(20, games.flat().length), `every ended game kept: ${stored}`);
