@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/AsciiCase.h"
+
 namespace tumbler {
 
 namespace {
@@ -278,20 +280,6 @@ std::string TakenElsewhere(const Option& o, FrontEnd frontEnd) {
            " is the window's (tumbler without --headless); the headless runner does not take it";
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, FrontEnd frontEnd,
@@ -407,7 +395,7 @@ std::string_view CommandLine::VersionLine() {
 
 int FindByName(const std::vector<std::string>& names, std::string_view key) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (SameIgnoringCase(names[i], key))
+        if (EqualsIgnoringAsciiCase(names[i], key))
             return static_cast<int>(i);
     }
     std::uint64_t index = 0;

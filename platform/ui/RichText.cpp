@@ -2,29 +2,17 @@
 
 #include <array>
 
+#include "platform/AsciiCase.h"
+
 namespace tumbler {
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // Splits "name=value" at the first '='; value loses one pair of surrounding quotes.
 bool SplitAttribute(std::string_view tag, std::string_view name, std::string_view& value) {
     if (tag.size() <= name.size() || tag[name.size()] != '=')
         return false;
-    if (!EqualsNoCase(tag.substr(0, name.size()), name))
+    if (!EqualsIgnoringAsciiCase(tag.substr(0, name.size()), name))
         return false;
     value = tag.substr(name.size() + 1);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -61,7 +49,7 @@ std::optional<float> ParseSize(std::string_view s) {
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
-    c = Lower(c);
+    c = AsciiLower(c);
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
@@ -112,7 +100,7 @@ std::optional<ColorF> RichText::ParseColor(std::string_view value) {
     if (!value.empty() && value.front() == '#')
         return ParseHex(value.substr(1));
     for (const NamedColor& named : kNamedColors) {
-        if (EqualsNoCase(named.name, value))
+        if (EqualsIgnoringAsciiCase(named.name, value))
             return named.color.ToFloat();
     }
     return std::nullopt;
@@ -153,12 +141,12 @@ bool RichText::ApplyTag(std::string_view tag) {
         colors_.push_back(*color);
         return true;
     }
-    if (EqualsNoCase(tag, "/size")) {
+    if (EqualsIgnoringAsciiCase(tag, "/size")) {
         if (!sizes_.empty())
             sizes_.pop_back();
         return true;
     }
-    if (EqualsNoCase(tag, "/color")) {
+    if (EqualsIgnoringAsciiCase(tag, "/color")) {
         if (!colors_.empty())
             colors_.pop_back();
         return true;
